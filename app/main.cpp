@@ -1,0 +1,94 @@
+// The harlowmead program: builds the engine, loads the menu scene and runs the frame loop.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/prefs/prefs.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+std::filesystem::path DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = (xdg && *xdg) ? std::filesystem::path(xdg)
+                               : home        ? std::filesystem::path(home) / ".local" / "share"
+                                             : std::filesystem::temp_directory_path();
+  return base / "harlowmead";
+}
+
+void DumpPrefs() {
+  for (const auto& [key, value] : engine::Prefs::store().values())
+    std::cout << engine::FormatPref(key, value) << "\n";
+}
+
+int Run(const app::Options& options) {
+  engine::Settings::EnsureLoaded();
+
+  engine::EngineConfig config;
+  config.data_dir =
+      options.data_dir.empty() ? DefaultDataDir() : std::filesystem::path(options.data_dir);
+  config.headless = true;
+  std::filesystem::create_directories(config.data_dir);
+  engine::Log::SetFile((config.data_dir / "harlowmead.log").string());
+
+  engine::Engine engine(config);
+  scenes::RegisterGameScenes(engine);
+  engine.input().autopilot = options.autopilot;
+  engine.LoadSceneNow(0);
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  if (options.frames >= 0) {
+    // Fast-forward: fixed steps, no waiting.
+    for (long i = 0; i < options.frames && !engine.quit_requested() && !g_stop; ++i)
+      engine.Frame(options.dt);
+  } else {
+    std::cout << "harlowmead: running headless; press Ctrl+C to stop" << std::endl;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine.quit_requested() && !g_stop) {
+      auto now = Clock::now();
+      engine.Frame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    }
+  }
+  if (options.dump_prefs) DumpPrefs();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  try {
+    options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const app::UsageError& e) {
+    std::cerr << "harlowmead: " << e.what() << "\n" << app::Usage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << app::Usage();
+    return 0;
+  }
+  try {
+    return Run(options);
+  } catch (const engine::SettingsError& e) {
+    std::cerr << "harlowmead: bad settings: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "harlowmead: " << e.what() << "\n";
+    return 1;
+  }
+}

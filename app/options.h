@@ -1,0 +1,31 @@
+// The command line of the harlowmead program.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string data_dir;    // empty: the XDG data directory
+  long frames = -1;        // -1: run until quit
+  double dt = 1.0 / 60.0;  // the fixed step of headless runs
+  std::string script;      // scripted input for headless runs
+  bool autopilot = false;
+  bool dump_prefs = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses argv; throws UsageError naming the bad option.
+Options ParseOptions(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app
