@@ -129,14 +129,14 @@ TEST(EngineSteps, DestroyInsideUpdateLeavesTheRestOfTheFrameIntact) {
   };
   auto& killer = e.CreateObject("killer").AddComponent<Killer>();
   SceneObject& victim = e.CreateObject("victim");
-  auto& rec = victim.AddComponent<Recorder>(&j, "victim");
+  victim.AddComponent<Recorder>(&j, "victim");
   SceneObject& child = e.CreateObject("child", &victim);
   child.AddComponent<Recorder>(&j, "child");
   host.Step();
   killer.target = victim;
   host.Step();
   // Marked this frame: no update after the mark, destroy steps at the end of the frame.
-  EXPECT_EQ(rec.updates, 1);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "victim.update"), 1);
   EXPECT_TRUE(j.Has("victim.destroy"));
   EXPECT_TRUE(j.Has("child.destroy"));
   EXPECT_EQ(e.live_object_count(), 1u);
