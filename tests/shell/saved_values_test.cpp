@@ -149,3 +149,25 @@ TEST_F(SavedValuesTest, SaveSendScoreStoresTheBestScoreWithItsDigest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The digests of saved data and of uploads depend on the salts, so the shipped defaults must
+// keep their lengths and stay printable ASCII.
+TEST(ShippedSalts, KeepTheirLengthsAndStayPrintable) {
+  engine::Settings::Reset();
+  struct Salt {
+    const char* setting;
+    size_t length;
+  };
+  for (const Salt& s : {Salt{"shell.salts.name", 19}, Salt{"shell.salts.sent_score", 55},
+                        Salt{"shell.salts.coin", 55}, Salt{"shell.salts.mirror_suffix", 10},
+                        Salt{"shell.salts.upload", 46}}) {
+    const std::string salt = engine::Settings::GetString(s.setting);
+    EXPECT_EQ(salt.size(), s.length) << s.setting;
+    for (char c : salt) EXPECT_TRUE(c >= 32 && c <= 126) << s.setting;
+  }
+  engine::Settings::Reset();
+}
+
+}  // namespace
