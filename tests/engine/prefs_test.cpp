@@ -64,10 +64,12 @@ TEST(Prefs, AKilledWriterLosesNothingWhoseSetHadReturned) {
       }
     }
     close(fds[1]);
-    usleep(20000 + round * 7000);
+    // Kill it once it is writing, at a different moment each round.
+    int32_t last = 0, v;
+    ASSERT_EQ(read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+    usleep(5000 + round * 7000);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    int32_t last = 0, v;
     while (read(fds[0], &v, sizeof v) == sizeof v) last = v;
     close(fds[0]);
     ASSERT_GT(last, 0);
