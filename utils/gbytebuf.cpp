@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "utils/utf8.h"
+
 namespace g::utils {
 namespace {
 constexpr int64_t kMaxTextBytes = std::numeric_limits<int16_t>::max();
@@ -151,7 +153,7 @@ std::optional<std::string> GByteBuf::ReadString() {
   CheckRead(n);
   std::string s(reinterpret_cast<const char*>(bytes->data()) + readOffset, n);
   readOffset += n;
-  return s;
+  return DecodeUtf8(std::move(s));
 }
 
 void GByteBuf::Clear() {
