@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/prefs/prefs.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -45,6 +46,7 @@ int Run(const app::Options& options) {
   engine::Engine engine(config);
   scenes::RegisterGameScenes(engine);
   engine.input().autopilot = options.autopilot;
+  g::txt::GTXTManager::GetInstance().Init();
   engine.LoadSceneNow(0);
 
   std::signal(SIGINT, OnSignal);
