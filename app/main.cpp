@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/prefs/prefs.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -64,6 +65,7 @@ int Run(const app::Options& options) {
   engine::Engine engine(config);
   scenes::RegisterGameScenes(engine);
   engine.input().autopilot = options.autopilot;
+  g::txt::GTXTManager::GetInstance().Init();
   engine.LoadSceneNow(0);
 
   std::signal(SIGINT, OnSignal);
