@@ -1,9 +1,9 @@
 // The harlowmead program: builds the engine, loads the menu scene and runs the frame loop.
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/ui.h"
 #include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 
@@ -43,7 +44,22 @@ int RunScript(engine::Engine& engine, const app::Options& options) {
   }
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  app::ScriptRunner runner(engine, options.dt, app::ScriptUi{}, std::cout);
+  app::ScriptUi ui;
+  ui.tap = [](engine::Engine& e, const std::string& name) -> std::string {
+    engine::TapResult r = engine::UiSystem::Of(e).Tap(name);
+    return r.ok() ? std::string() : r.message;
+  };
+  ui.read_text = [](engine::Engine& e, const std::string& name, std::string* text) {
+    for (engine::SceneObject* o : e.AllObjects()) {
+      if (o->name() != name || o->destroyed()) continue;
+      if (auto* label = o->GetComponentInChildren<engine::Text>()) {
+        *text = label->text();
+        return true;
+      }
+    }
+    return false;
+  };
+  app::ScriptRunner runner(engine, options.dt, std::move(ui), std::cout);
   app::ScriptFailure failure = runner.Run(lines);
   if (!failure.ok()) {
     std::cerr << options.script << ":" << failure.line << ": " << failure.reason << "\n";

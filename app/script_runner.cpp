@@ -167,7 +167,8 @@ std::string ScriptRunner::Expect(const std::vector<std::string>& w) {
     if (!ui_.read_text) return "expect text: this build has no UI";
     std::string text;
     if (!ui_.read_text(engine_, w[2], &text)) return "no label on an object named \"" + w[2] + "\"";
-    if (text != w[3]) return "expected " + w[2] + " to show \"" + w[3] + "\", it shows \"" + text + "\"";
+    if (text != w[3])
+      return "expected " + w[2] + " to show \"" + w[3] + "\", it shows \"" + text + "\"";
   } else if (what == "pref") {
     if (w.size() != 4) return "usage: expect pref KEY VALUE";
     const auto& values = engine::Prefs::store().values();

@@ -30,9 +30,7 @@ void menuyolscript::Start() {
   counter.SetLocalScale(scale);
 }
 
-void aracolusturma::Start() {
-  InvokeRepeating("aracolustur", &aracolusturma::aracolustur, 0, 5);
-}
+void aracolusturma::Start() { InvokeRepeating("aracolustur", &aracolusturma::aracolustur, 0, 5); }
 
 void aracolusturma::aracolustur() {
   if (araba != 0 && araba != 1) return;

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/settings.h"
 
@@ -84,25 +83,17 @@ float RoadLength(const std::vector<RoadSegment>& segments) {
   return total;
 }
 
-std::vector<engine::Vec3> BuildCentreline(const std::vector<RoadSegment>& segments, float step) {
-  std::vector<engine::Vec3> points{{0, 0, 0}};
-  engine::Vec3 p{0, 0, 0};
-  float heading = 0;  // radians from +z towards +x
-  for (const auto& s : segments) {
-    float length = SegmentLength(s);
-    int steps = std::max(1, static_cast<int>(std::ceil(length / step)));
-    float ds = length / static_cast<float>(steps);
-    float turn_per_step =
-        s.type == RoadSegment::Type::kCurve ? s.angle * engine::math::kDeg2Rad / steps : 0;
-    for (int i = 0; i < steps; ++i) {
-      // Midpoint heading keeps arcs on their radius.
-      float h = heading + turn_per_step * 0.5f;
-      p += engine::Vec3{std::sin(h) * ds, s.grade * ds, std::cos(h) * ds};
-      heading += turn_per_step;
-      points.push_back(p);
+engine::RoadPath BuildRoadPath(const LevelData& level) {
+  constexpr float kBankDeg = 4;
+  engine::RoadPath path({0, 0, 0}, 0, level.road_width, 2.0f);
+  for (const auto& s : level.segments) {
+    if (s.type == RoadSegment::Type::kStraight) {
+      path.Straight(s.length, s.grade);
+    } else {
+      path.Curve(s.radius, s.angle, s.grade, s.angle > 0 ? kBankDeg : -kBankDeg);
     }
   }
-  return points;
+  return path;
 }
 
 }  // namespace scenes

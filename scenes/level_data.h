@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/physics/road.h"
 
 namespace scenes {
 
 struct RoadSegment {
   enum class Type { kStraight, kCurve } type = Type::kStraight;
-  float length = 0;   // straight: metres along the road
-  float angle = 0;    // curve: degrees of heading change, positive to the right
-  float radius = 0;   // curve: metres
-  float grade = 0;    // rise per metre along the road
+  float length = 0;  // straight: metres along the road
+  float angle = 0;   // curve: degrees of heading change, positive to the right
+  float radius = 0;  // curve: metres
+  float grade = 0;   // rise per metre along the road
 };
 
 struct LevelData {
@@ -36,9 +37,8 @@ std::vector<LevelData> ParseLevels(const std::string& json_text);
 // The levels of assets/levels.json, read once per process.
 const std::vector<LevelData>& GameLevels();
 
-// Points along the road's centre, `step` metres apart, from the origin heading +z.
-std::vector<engine::Vec3> BuildCentreline(const std::vector<RoadSegment>& segments,
-                                          float step = 2.0f);
+// The road of a level from the origin heading +z; curves bank towards their inside.
+engine::RoadPath BuildRoadPath(const LevelData& level);
 // Total length of the road in metres.
 float RoadLength(const std::vector<RoadSegment>& segments);
 

@@ -36,9 +36,11 @@ def level(n):
     segments.append({"type": "straight", "length": 40, "grade": 0.0})
     total += 40
     boxes = 2 + (n - 1) // 5  # 2 on vehicle 1 up to 6 on vehicle 5
-    # Seconds: the road at a careful pace, with less spare time as levels rise.
-    pace = 6.5 + 1.0 * t  # metres per second the limit assumes
-    time_limit = int(round(total / pace / (1.0 - 0.25 * t) + 15))
+    # Seconds: the road at a careful driver's pace (the autopilot's, about 9.5 m/s), with less
+    # spare time as levels rise: nearly twice that on level 1, a third more on level 25.
+    pace = 9.5
+    slack = 1.9 - 0.6 * t
+    time_limit = int(round(total / pace * slack))
     return {
         "level": n,
         "vehicle": (n - 1) // 5 + 1,

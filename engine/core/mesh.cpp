@@ -50,8 +50,10 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float width, int sides) {
       m->positions.push_back(axis * hx + n0 * radius);
       m->positions.push_back(axis * hx + n1 * radius);
       m->normals.insert(m->normals.end(), {axis, axis, axis});
-      if (side > 0) m->indices.insert(m->indices.end(), {b, b + 1, b + 2});
-      else m->indices.insert(m->indices.end(), {b, b + 2, b + 1});
+      if (side > 0)
+        m->indices.insert(m->indices.end(), {b, b + 1, b + 2});
+      else
+        m->indices.insert(m->indices.end(), {b, b + 2, b + 1});
     }
   }
   return m;

@@ -13,8 +13,8 @@ namespace engine {
 
 struct Mesh {
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;  // one per position; may be empty
-  std::vector<Vec2> uvs;      // one per position; may be empty
+  std::vector<Vec3> normals;      // one per position; may be empty
+  std::vector<Vec2> uvs;          // one per position; may be empty
   std::vector<uint32_t> indices;  // three per triangle
 
   // A box of this size centred on `center`, with flat normals.

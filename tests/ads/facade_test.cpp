@@ -82,8 +82,8 @@ TEST(AdFacade, AVideoInsteadOfAnInterstitialByChance) {
     bool video;
   };
   const Case cases[] = {
-      {85, 51, true}, {85, 52, false}, {50, 30, true}, {50, 31, false},
-      {100, 60, true}, {100, 61, false}, {1, 0, true}, {1, 1, false},
+      {85, 51, true},  {85, 52, false},  {50, 30, true}, {50, 31, false},
+      {100, 60, true}, {100, 61, false}, {1, 0, true},   {1, 1, false},
   };
   for (const Case& c : cases) {
     Fixture f;

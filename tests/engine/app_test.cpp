@@ -42,7 +42,7 @@ TEST(App, MalformedSettingsStopTheProgramNamingFileLineAndColumn) {
   std::filesystem::create_directories(cfg);
   std::ofstream(cfg / "settings.json") << "{\n  \"shell\": {\n    \"x\": 1,,\n  }\n}\n";
   Result r = RunApp("--headless --frames 1 --data-dir " + (dir / "data").string(),
-                 "XDG_CONFIG_HOME=" + (dir / "config").string());
+                    "XDG_CONFIG_HOME=" + (dir / "config").string());
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find((cfg / "settings.json").string() + ":3:12"), std::string::npos)
       << r.output;

@@ -151,9 +151,8 @@ TEST(EngineScenes, LoadTakesEffectAtTheNextFrameAndKeepsPersistentObjects) {
       keeper.AddComponent<Recorder>(&j, "keeper");
       e.DontDestroyOnLoad(keeper);
     });
-    e.RegisterScene(1, "1", [&](Engine& e) {
-      e.CreateObject("level").AddComponent<Recorder>(&j, "level");
-    });
+    e.RegisterScene(
+        1, "1", [&](Engine& e) { e.CreateObject("level").AddComponent<Recorder>(&j, "level"); });
   }});
   Engine& e = host.engine();
   host.LoadScene(0);
@@ -248,8 +247,10 @@ TEST(EngineServices, RandomRangeExcludesTheUpperBoundAndFollowsTheSeed) {
     for (int i = 0; i < 2000; ++i) draws.push_back(Random::Range(0, 100));
     EXPECT_EQ(*std::min_element(draws.begin(), draws.end()), 0);
     EXPECT_EQ(*std::max_element(draws.begin(), draws.end()), 99);
-    if (run == 0) first = draws;
-    else EXPECT_EQ(draws, first);
+    if (run == 0)
+      first = draws;
+    else
+      EXPECT_EQ(draws, first);
   }
   testing::Host host;
   EXPECT_EQ(Random::Range(5, 5), 5);

@@ -1,4 +1,6 @@
 // The preference store: persistence, types, crash safety and a corrupt file.
+#include "engine/prefs/prefs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/prefs/prefs.h"
 #include "engine/testing/host.h"
 
 namespace engine {

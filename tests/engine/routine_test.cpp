@@ -10,7 +10,9 @@ namespace {
 
 struct Owner : Script {};
 
-Owner& MakeOwner(testing::Host& host) { return host.engine().CreateObject("owner").AddComponent<Owner>(); }
+Owner& MakeOwner(testing::Host& host) {
+  return host.engine().CreateObject("owner").AddComponent<Owner>();
+}
 
 Routine Steps(std::vector<std::string>* log) {
   log->push_back("first");
@@ -36,8 +38,10 @@ TEST(Routines, StartRunsToTheFirstWaitAtOnce) {
 }
 
 Routine WaitThenMark(double seconds, bool realtime, bool* done) {
-  if (realtime) co_await WaitRealtime(seconds);
-  else co_await WaitSeconds(seconds);
+  if (realtime)
+    co_await WaitRealtime(seconds);
+  else
+    co_await WaitSeconds(seconds);
   *done = true;
 }
 
@@ -90,8 +94,7 @@ TEST(Routines, StopWhenTheObjectIsDeactivatedOrDestroyed) {
   };
   const Case cases[] = {
       {"deactivated", [](testing::Host&, SceneObject& o) { o.SetActive(false); }},
-      {"parent deactivated",
-       [](testing::Host&, SceneObject& o) { o.parent()->SetActive(false); }},
+      {"parent deactivated", [](testing::Host&, SceneObject& o) { o.parent()->SetActive(false); }},
       {"destroyed", [](testing::Host& h, SceneObject& o) { h.engine().Destroy(o); }},
   };
   for (const auto& c : cases) {
@@ -147,7 +150,8 @@ TEST(RepeatingCalls, FirstCallIntervalCancelAndNoCallsAtRateZero) {
   testing::Host host;
   Owner& owner = MakeOwner(host);
   std::vector<double> at;
-  owner.InvokeRepeating("Countdown", [&] { at.push_back(Time::time()); }, 1, 1);
+  owner.InvokeRepeating(
+      "Countdown", [&] { at.push_back(Time::time()); }, 1, 1);
   EXPECT_TRUE(owner.IsInvoking("Countdown"));
   host.StepSeconds(3.01);
   ASSERT_EQ(at.size(), 3u);
@@ -171,9 +175,12 @@ TEST(RepeatingCalls, ACallThatCancelsItselfStopsAtOnce) {
   testing::Host host;
   Owner& owner = MakeOwner(host);
   int calls = 0;
-  owner.InvokeRepeating("Spawn", [&] {
-    if (++calls == 2) owner.CancelInvoke("Spawn");
-  }, 0, 5);
+  owner.InvokeRepeating(
+      "Spawn",
+      [&] {
+        if (++calls == 2) owner.CancelInvoke("Spawn");
+      },
+      0, 5);
   host.StepSeconds(30);
   EXPECT_EQ(calls, 2);
 }

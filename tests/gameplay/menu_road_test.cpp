@@ -1,10 +1,11 @@
 // The menu road pieces and the ambient traffic.
+#include "gameplay/menu_road.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/testing/host.h"
-#include "gameplay/menu_road.h"
 
 namespace {
 

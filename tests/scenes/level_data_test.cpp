@@ -1,7 +1,7 @@
 // The level descriptions and the roads built from them.
-#include <gtest/gtest.h>
-
 #include "scenes/level_data.h"
+
+#include <gtest/gtest.h>
 
 namespace scenes {
 namespace {
@@ -21,24 +21,20 @@ TEST(LevelData, TheGameHas25LevelsOfRisingDifficulty) {
   EXPECT_GT(RoadLength(levels[24].segments), 2 * RoadLength(levels[0].segments));
 }
 
-TEST(LevelData, CentrelineFollowsStraightsCurvesAndGrades) {
-  std::vector<RoadSegment> road = {
+TEST(LevelData, TheRoadFollowsStraightsCurvesAndGrades) {
+  LevelData level;
+  level.road_width = 8;
+  level.segments = {
       {RoadSegment::Type::kStraight, 10, 0, 0, 0.1f},
       {RoadSegment::Type::kCurve, 0, 90, 20, 0},
   };
-  auto points = BuildCentreline(road, 1.0f);
-  EXPECT_NEAR(points[10].z, 10, 1e-4);
-  EXPECT_NEAR(points[10].y, 1, 1e-4);
+  engine::RoadPath path = BuildRoadPath(level);
+  EXPECT_NEAR(path.length_m(), RoadLength(level.segments), 0.05);
   // A right turn of 90 degrees on radius 20 ends 20 to the right and 20 further on.
-  const auto& end = points.back();
-  EXPECT_NEAR(end.x, 20, 0.05);
-  EXPECT_NEAR(end.z, 30, 0.05);
-  float length = 0;
-  for (size_t i = 1; i < points.size(); ++i) {
-    engine::Vec3 d = points[i] - points[i - 1];
-    length += std::sqrt(d.x * d.x + d.z * d.z);
-  }
-  EXPECT_NEAR(length, RoadLength(road), 0.01);
+  EXPECT_NEAR(path.end().x, 20, 0.1);
+  EXPECT_NEAR(path.end().z, 30, 0.1);
+  EXPECT_NEAR(path.heading_deg(), 90, 0.1);
+  EXPECT_GT(path.end().y, 0.5) << "the grade climbs";
 }
 
 TEST(LevelData, BadDescriptionsNameTheLevelAndField) {

@@ -1,0 +1,33 @@
+// Small helpers that lay out the scenes' UI: panels, labels, pictures and buttons on a canvas of
+// 1280 x 720 units, positions from the canvas centre.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/ui/ui.h"
+
+namespace scenes::ui {
+
+inline constexpr engine::Color kWhite{1, 1, 1, 1};
+inline constexpr engine::Color kDark{0.08f, 0.09f, 0.11f, 0.85f};
+inline constexpr engine::Color kButton{0.16f, 0.45f, 0.78f, 1};
+inline constexpr engine::Color kAccent{0.96f, 0.66f, 0.0f, 1};
+
+// A root canvas with its UI input object.
+engine::Canvas& MakeCanvas(engine::Engine& engine, const std::string& name, int sort_order,
+                           engine::EventSystem& events);
+engine::EventSystem& MakeEventSystem(engine::Engine& engine);
+// A coloured rectangle.
+engine::Image& Panel(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
+                     engine::Vec2 size, engine::Color color);
+engine::Text& Label(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
+                    engine::Vec2 size, const std::string& text, int font_size,
+                    engine::Color color = kWhite,
+                    engine::TextAnchor anchor = engine::TextAnchor::kMiddleCenter);
+// A button with a caption (empty: none) that runs `on_click`.
+engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
+                           engine::Vec2 size, const std::string& caption,
+                           std::function<void()> on_click, engine::Color color = kButton);
+
+}  // namespace scenes::ui
