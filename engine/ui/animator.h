@@ -73,6 +73,7 @@ class Animator : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // The references returned hold until the next AddLayer or AddState.
   AnimatorLayer& AddLayer(std::string name);
   // Adds a state to a layer (layer 0 is made when there is none yet).
   AnimatorState& AddState(AnimatorState state, size_t layer = 0);

@@ -41,7 +41,7 @@ struct DrawCommand {
   Rect bounds;     // the corners' bounding box
   Color color;
   const Texture* texture = nullptr;
-  Rect uv{0, 0, 1, 1};
+  Rect uv{0, 0, 1, 1};  // the part of the texture, in texture coordinates (v from the top row)
   std::string_view text;
   float font_size = 0;  // pixels to the em
   float line_spacing = 1;

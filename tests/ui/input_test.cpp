@@ -99,6 +99,16 @@ TEST_F(InputTest, TheFrontMostGraphicTakesThePress) {
   TapAt({690, 360});
   EXPECT_EQ(front, 3);
   EXPECT_EQ(ui().Raycast({690, 360}), &caption);
+
+  // A window scaled to nothing (on its way in) takes no press anywhere, not even at its middle.
+  blocker.SetActive(false);
+  int window_clicks = 0;
+  Button& window = AddButton("window", {0, 0}, {400, 300}, &window_clicks);
+  window.transform().SetLocalScale({0, 0, 1});
+  TapAt({690, 360});
+  TapAt({100, 100});
+  EXPECT_EQ(window_clicks, 0);
+  EXPECT_EQ(front, 4) << "the press went to what lies behind";
 }
 
 TEST_F(InputTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {

@@ -82,6 +82,19 @@ TEST_F(WidgetsTest, MeshRenderersShareTheirMaterialAndTheRendererFindsThem) {
   EXPECT_EQ(ui().mesh_renderers().size(), 1u);
 }
 
+// The engine copies only copy-constructible components into clones.
+static_assert(std::is_copy_constructible_v<RectTransform> && std::is_copy_constructible_v<Canvas> &&
+              std::is_copy_constructible_v<Image> && std::is_copy_constructible_v<RawImage> &&
+              std::is_copy_constructible_v<Text> && std::is_copy_constructible_v<CanvasGroup> &&
+              std::is_copy_constructible_v<Outline> &&
+              std::is_copy_constructible_v<ContentSizeFitter> &&
+              std::is_copy_constructible_v<RectMask2D> && std::is_copy_constructible_v<Button> &&
+              std::is_copy_constructible_v<EventSystem> &&
+              std::is_copy_constructible_v<InputField> &&
+              std::is_copy_constructible_v<ScrollRect> && std::is_copy_constructible_v<GuiText> &&
+              std::is_copy_constructible_v<TextMesh> &&
+              std::is_copy_constructible_v<MeshRenderer> && std::is_copy_constructible_v<Animator>);
+
 TEST_F(WidgetsTest, ACopiedTreeDrawsAndClicksLikeItsOriginal) {
   AddEventSystem();
   int clicks = 0;
