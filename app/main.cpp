@@ -1,16 +1,19 @@
 // The harlowmead program: builds the engine, loads the menu scene and runs the frame loop.
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
 #include "app/options.h"
+#include "app/script_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/prefs/prefs.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -32,6 +35,23 @@ void DumpPrefs() {
     std::cout << engine::FormatPref(key, value) << "\n";
 }
 
+int RunScript(engine::Engine& engine, const app::Options& options) {
+  std::ifstream in(options.script);
+  if (!in) {
+    std::cerr << "harlowmead: cannot read the script " << options.script << "\n";
+    return 1;
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  app::ScriptRunner runner(engine, options.dt, app::ScriptUi{}, std::cout);
+  app::ScriptFailure failure = runner.Run(lines);
+  if (!failure.ok()) {
+    std::cerr << options.script << ":" << failure.line << ": " << failure.reason << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int Run(const app::Options& options) {
   engine::Settings::EnsureLoaded();
 
@@ -45,11 +65,15 @@ int Run(const app::Options& options) {
   engine::Engine engine(config);
   scenes::RegisterGameScenes(engine);
   engine.input().autopilot = options.autopilot;
+  g::txt::GTXTManager::GetInstance().Init();
   engine.LoadSceneNow(0);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  if (options.frames >= 0) {
+  int status = 0;
+  if (!options.script.empty()) {
+    status = RunScript(engine, options);
+  } else if (options.frames >= 0) {
     // Fast-forward: fixed steps, no waiting.
     for (long i = 0; i < options.frames && !engine.quit_requested() && !g_stop; ++i)
       engine.Frame(options.dt);
@@ -65,7 +89,7 @@ int Run(const app::Options& options) {
     }
   }
   if (options.dump_prefs) DumpPrefs();
-  return 0;
+  return status;
 }
 
 }  // namespace
