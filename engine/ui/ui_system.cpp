@@ -208,4 +208,12 @@ RectTransform& CreateUiObject(SceneObject& parent, std::string name, Vec2 anchor
   return rect;
 }
 
+const std::string* ShownText(const SceneObject& object) {
+  if (const auto* t = object.GetComponent<Text>()) return &t->text();
+  if (const auto* t = object.GetComponent<InputField>()) return &t->text();
+  if (const auto* t = object.GetComponent<GuiText>()) return &t->text();
+  if (const auto* t = object.GetComponent<TextMesh>()) return &t->text();
+  return nullptr;
+}
+
 }  // namespace engine

@@ -16,6 +16,9 @@ TEST_F(WidgetsTest, InputFieldShowsItsTextCutToTheLimit) {
   EXPECT_EQ(input.text(), "Gözde") << "the limit counts characters, not bytes";
   EXPECT_EQ(shown.text(), "Gözde");
   EXPECT_EQ(placeholder.text(), "");
+  EXPECT_EQ(*ShownText(field), "Gözde");
+  EXPECT_EQ(*ShownText(shown.game_object()), "Gözde");
+  EXPECT_EQ(ShownText(canvas_object()), nullptr);
 }
 
 TEST_F(WidgetsTest, ScrollViewKeepsItsContentOverTheViewportAndStops) {
