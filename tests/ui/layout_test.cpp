@@ -144,6 +144,14 @@ TEST_F(LayoutTest, LocalPositionAndAnchoredPositionAreOnePosition) {
   EXPECT_NEAR(r.local_position().x, -size.x / 2 + 40, 1e-3f);
   EXPECT_NEAR(r.local_position().y, size.y / 2 - 60, 1e-3f);
   EXPECT_EQ(r.local_position().z, 5);
+
+  // A rect placed only through its Transform before it was laid out keeps that place.
+  SceneObject& placed = engine().CreateObject("placed", &canvas_object());
+  placed.transform().SetLocalPosition({100, 50, 0});
+  RectTransform& late = placed.AddComponent<RectTransform>();
+  host_.Step();
+  EXPECT_EQ(late.local_position(), (Vec3{100, 50, 0}));
+  EXPECT_EQ(late.anchored_position(), (Vec2{100, 50}));
 }
 
 TEST_F(LayoutTest, FitterFollowsItsTextInTheFramesLayout) {
