@@ -5,6 +5,10 @@
 // click bindings run on the main thread ahead of the updates; tweens, animators, scroll views,
 // fitters and layout settle after the routines, and the draw list is then complete for the
 // renderer.
+//
+// A canvas's tree is walked through objects that carry a RectTransform; the children of a plain
+// object below a canvas are neither laid out nor drawn. A copy made by Engine::Clone starts as a
+// root object, so a copied UI tree draws once it is put under a canvas.
 #pragma once
 
 #include <cstdint>
