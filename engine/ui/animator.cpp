@@ -71,9 +71,9 @@ void Animator::Enter(size_t layer, int state) {
   Playing& p = playing_[layer];
   const AnimatorState& s = layers_[layer].states[static_cast<size_t>(state)];
   p.state = state;
+  p.start_s = Now();
   p.time_s = 0;
   p.running = true;
-  p.just_started = true;
   // Targets are found once per start, so a state that switches an object off still reaches it.
   auto resolve = [&](const std::string& path) -> SceneObject* {
     SceneObject* o = attached() ? Resolve(path) : nullptr;
@@ -139,7 +139,20 @@ void Animator::Apply(size_t layer) {
   }
 }
 
-void Animator::Advance(double dt_s) {
+double Animator::Now() const {
+  if (!attached()) return 0;
+  const Engine& e = game_object().engine();
+  return clock_ == AnimatorClock::kGame ? e.time() : e.realtime();
+}
+
+void Animator::SetClock(AnimatorClock c) {
+  if (c == clock_) return;
+  clock_ = c;
+  const double now = Now();
+  for (Playing& p : playing_) p.start_s = now - p.time_s;
+}
+
+void Animator::Advance() {
   if (!defaults_entered_) {
     defaults_entered_ = true;
     for (size_t l = 0; l < layers_.size(); ++l) {
@@ -149,17 +162,17 @@ void Animator::Advance(double dt_s) {
         Enter(l, d);
     }
   }
+  const double now = Now();
   for (size_t l = 0; l < playing_.size(); ++l) {
     Playing& p = playing_[l];
     if (!p.running) continue;
     const AnimatorState& s = layers_[l].states[static_cast<size_t>(p.state)];
-    if (p.just_started)
-      p.just_started = false;
-    else
-      p.time_s += dt_s;
+    p.time_s = now - p.start_s;
     if (s.loop && s.duration_s > 0 && p.time_s >= s.duration_s) {
       // A new round: its switches fire again.
-      p.time_s = std::fmod(p.time_s, s.duration_s);
+      const double rounds = std::floor(p.time_s / s.duration_s);
+      p.start_s += rounds * s.duration_s;
+      p.time_s = now - p.start_s;
       p.switched.assign(p.switched.size(), false);
     }
     Apply(l);

@@ -17,42 +17,42 @@ namespace engine {
 
 // The anchored position of a rect, from `from` (or where it is when the state starts) to `to`.
 struct AnimatorMove {
-  std::string target;
-  std::optional<Vec2> from;
-  Vec2 to;
+  std::string target = {};
+  std::optional<Vec2> from = {};
+  Vec2 to = {};
   Ease ease = Ease::kLinear;
 };
 
 // The local scale of an object.
 struct AnimatorScale {
-  std::string target;
-  std::optional<Vec3> from;
+  std::string target = {};
+  std::optional<Vec3> from = {};
   Vec3 to = Vec3::One();
   Ease ease = Ease::kLinear;
 };
 
 // The alpha of a canvas group.
 struct AnimatorFade {
-  std::string target;
-  std::optional<float> from;
+  std::string target = {};
+  std::optional<float> from = {};
   float to = 1;
 };
 
 // Switches an object on or off once the state has run for `at_s` seconds (0: when it starts).
 struct AnimatorSwitch {
-  std::string target;
+  std::string target = {};
   bool active = true;
   double at_s = 0;
 };
 
 struct AnimatorState {
-  std::string name;
+  std::string name = {};
   double duration_s = 0;
   bool loop = false;
-  std::vector<AnimatorMove> moves;
-  std::vector<AnimatorScale> scales;
-  std::vector<AnimatorFade> fades;
-  std::vector<AnimatorSwitch> switches;
+  std::vector<AnimatorMove> moves = {};
+  std::vector<AnimatorScale> scales = {};
+  std::vector<AnimatorFade> fades = {};
+  std::vector<AnimatorSwitch> switches = {};
 };
 
 struct AnimatorLayer {
@@ -73,14 +73,16 @@ class Animator : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // The references returned hold until the next AddLayer or AddState.
   AnimatorLayer& AddLayer(std::string name);
   // Adds a state to a layer (layer 0 is made when there is none yet).
   AnimatorState& AddState(AnimatorState state, size_t layer = 0);
   const std::vector<AnimatorLayer>& layers() const { return layers_; }
 
-  // The game clock (stopped while paused) or the real-time clock.
+  // The game clock (stopped while paused) or the real-time clock. A change keeps the time
+  // already played.
   AnimatorClock clock() const { return clock_; }
-  void SetClock(AnimatorClock c) { clock_ = c; }
+  void SetClock(AnimatorClock c);
 
   // Plays the first state of that name on any layer, from its start. A name no layer has is
   // logged and changes nothing.
@@ -94,15 +96,15 @@ class Animator : public Component {
   // Whether the layer's state is still running (a looping state always is).
   bool IsPlaying(size_t layer = 0) const;
 
-  // One frame of `dt_s` seconds; the UI system calls it.
-  void Advance(double dt_s);
+  // Brings every layer to the clock's present; the UI system calls it once a frame.
+  void Advance();
 
  private:
   struct Playing {
     int state = -1;
+    double start_s = 0;  // the clock when the state started
     double time_s = 0;
     bool running = false;
-    bool just_started = false;
     std::vector<Ref<SceneObject>> move_targets, scale_targets, fade_targets, switch_targets;
     std::vector<Vec2> move_from;
     std::vector<Vec3> scale_from;
@@ -113,6 +115,7 @@ class Animator : public Component {
   void Enter(size_t layer, int state);
   void Apply(size_t layer);
   SceneObject* Resolve(const std::string& path) const;
+  double Now() const;
 
   std::vector<AnimatorLayer> layers_;
   AnimatorClock clock_ = AnimatorClock::kGame;

@@ -81,7 +81,7 @@ class Button : public Component {
 class EventSystem : public Component {
  public:
   EventSystem() = default;
-  EventSystem(const EventSystem&) : Component() {}
+  EventSystem(const EventSystem& other) : Component(other) {}
   void OnEnable() override;
   void OnDisable() override;
 

@@ -48,8 +48,7 @@ struct Affine2 {
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   constexpr float Determinant() const { return a * d - b * c; }
-  // The inverse map; a map that squashes the plane (a zero scale) gives the zero map, which
-  // sends every point to the origin, so nothing is hit through a flattened rect.
+  // The inverse map; one that squashes the plane (a zero scale) has none and gives the zero map.
   Affine2 Inverse() const {
     float det = Determinant();
     if (std::abs(det) < 1e-12f) return {0, 0, 0, 0, 0, 0};

@@ -68,7 +68,7 @@ class Image : public Graphic {
 // A whole texture (an icon loaded at run time); without one, a plain rectangle.
 class RawImage : public Graphic {
  public:
-  RawImage() : Graphic(GraphicKind::kImage, Color{1, 1, 1, 1}) {}
+  RawImage() : Graphic(GraphicKind::kRawImage, Color{1, 1, 1, 1}) {}
   RawImage(const RawImage&) = default;
 
   const std::shared_ptr<Texture>& texture() const { return texture_; }

@@ -8,6 +8,9 @@
 namespace engine {
 namespace {
 
+// Pixels per canvas unit squared below which a rect counts as flat.
+constexpr float kMinArea = 1e-8f;
+
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 float AxisLength(float x, float y) { return std::sqrt(x * x + y * y); }
 
@@ -100,7 +103,8 @@ void UiSystem::VisitContent(RectTransform& rect, Frame f) {
   Emit(rect, f);
   const bool target = (sib.graphic && sib.graphic->enabled() && sib.graphic->raycast_target()) ||
                       (sib.button && sib.button->enabled());
-  if (f.blocks && target)
+  // A rect squashed flat (a panel scaled to 0 on its way in) covers nothing and takes nothing.
+  if (f.blocks && target && std::abs(f.world.Determinant()) > kMinArea)
     hits_.push_back({&rect, f.world.Inverse(), f.rect, f.clipped, f.clip, f.canvas});
   if (sib.mask && sib.mask->enabled()) {
     const Rect bounds = Bounds(MapRect(f.world, f.rect));

@@ -22,7 +22,8 @@ RectTransform::RectTransform(const RectTransform& other)
       anchor_max_(other.anchor_max_),
       pivot_(other.pivot_),
       anchored_position_(other.anchored_position()),
-      size_delta_(other.size_delta_) {}
+      size_delta_(other.size_delta_),
+      anchored_set_(true) {}
 
 void RectTransform::OnEnable() {
   game_object().engine().Module<UiSystem>().Add(*this);
@@ -103,12 +104,14 @@ Vec2 RectTransform::AnchorReference(const Rect& parent) const {
 void RectTransform::SyncFromTransform(const Rect& parent) const {
   const Vec3 local = transform().local_position();
   if (!bound_) {
-    // The first look binds the configured anchored position to the Transform as it stands.
     bound_ = true;
     written_local_ = local;
+    // The first look keeps a given anchored position; a rect placed only through its
+    // Transform takes its position from there.
+    if (anchored_set_ || transform().change_count() == 0) return;
+  } else if (local == written_local_) {
     return;
   }
-  if (local == written_local_) return;
   const Vec2 ref = AnchorReference(parent);
   anchored_position_ = {local.x - ref.x, local.y - ref.y};
   written_local_ = local;
@@ -134,11 +137,13 @@ Vec2 RectTransform::anchored_position() const {
 void RectTransform::SetAnchoredPosition(Vec2 p) {
   if (!attached()) {
     anchored_position_ = p;
+    anchored_set_ = true;
     return;
   }
   const Rect parent = ParentRect();
   SyncFromTransform(parent);
   anchored_position_ = p;
+  anchored_set_ = true;
   WriteTransform(parent);
 }
 

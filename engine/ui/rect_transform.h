@@ -109,6 +109,7 @@ class RectTransform : public Component {
   // Runtime state, never copied.
   mutable Vec3 written_local_;  // the local position this rect last wrote or read
   mutable bool bound_ = false;  // written_local_ holds a value
+  bool anchored_set_ = false;   // the anchored position was given, not left at its default
   mutable Siblings siblings_;
   bool registered_ = false;
 };

@@ -25,5 +25,8 @@ Canvas& CreateCanvas(Engine& engine, std::string name);
 // the middle).
 RectTransform& CreateUiObject(SceneObject& parent, std::string name, Vec2 anchored_position = {},
                               Vec2 size = {100, 100});
+// The text an object shows: its UI text, input field, legacy text or 3D text, in that order of
+// preference; nullptr when it has none.
+const std::string* ShownText(const SceneObject& object);
 
 }  // namespace engine

@@ -158,9 +158,7 @@ void UiSystem::AdvanceAnimators() {
   // A copy: a state that switches objects on and off adds and removes animators meanwhile.
   animators_scratch_.assign(animators_.begin(), animators_.end());
   for (Animator* a : animators_scratch_) {
-    if (!a->is_active_and_enabled()) continue;
-    a->Advance(a->clock() == AnimatorClock::kGame ? engine_.delta_time()
-                                                  : engine_.unscaled_delta_time());
+    if (a->is_active_and_enabled()) a->Advance();
   }
 }
 
@@ -208,6 +206,14 @@ RectTransform& CreateUiObject(SceneObject& parent, std::string name, Vec2 anchor
   rect.SetSizeDelta(size);
   rect.SetAnchoredPosition(anchored_position);
   return rect;
+}
+
+const std::string* ShownText(const SceneObject& object) {
+  if (const auto* t = object.GetComponent<Text>()) return &t->text();
+  if (const auto* t = object.GetComponent<InputField>()) return &t->text();
+  if (const auto* t = object.GetComponent<GuiText>()) return &t->text();
+  if (const auto* t = object.GetComponent<TextMesh>()) return &t->text();
+  return nullptr;
 }
 
 }  // namespace engine

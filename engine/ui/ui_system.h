@@ -5,6 +5,10 @@
 // click bindings run on the main thread ahead of the updates; tweens, animators, scroll views,
 // fitters and layout settle after the routines, and the draw list is then complete for the
 // renderer.
+//
+// A canvas's tree is walked through objects that carry a RectTransform; the children of a plain
+// object below a canvas are neither laid out nor drawn. A copy made by Engine::Clone starts as a
+// root object, so a copied UI tree draws once it is put under a canvas.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +45,7 @@ struct DrawCommand {
   Rect bounds;     // the corners' bounding box
   Color color;
   const Texture* texture = nullptr;
-  Rect uv{0, 0, 1, 1};
+  Rect uv{0, 0, 1, 1};  // the part of the texture, in texture coordinates (v from the top row)
   std::string_view text;
   float font_size = 0;  // pixels to the em
   float line_spacing = 1;
