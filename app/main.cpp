@@ -79,6 +79,8 @@ int Run(const app::Options& options) {
   engine::Log::SetFile((config.data_dir / "harlowmead.log").string());
 
   engine::Engine engine(config);
+  // The UI loads its font now, so a missing one stops the program with its path.
+  engine::UiSystem::Of(engine);
   scenes::RegisterGameScenes(engine);
   engine.input().autopilot = options.autopilot;
   g::txt::GTXTManager::GetInstance().Init();
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
     return Run(options);
   } catch (const engine::SettingsError& e) {
     std::cerr << "harlowmead: bad settings: " << e.what() << "\n";
+    return 2;
+  } catch (const engine::FontError& e) {
+    std::cerr << "harlowmead: " << e.what() << "\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "harlowmead: " << e.what() << "\n";

@@ -49,6 +49,18 @@ TEST(App, MalformedSettingsStopTheProgramNamingFileLineAndColumn) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(App, AMissingFontStopsTheProgramNamingItsPath) {
+  auto dir = engine::testing::MakeTempDir("hm-app");
+  auto cfg = dir / "config" / "harlowmead";
+  std::filesystem::create_directories(cfg);
+  std::ofstream(cfg / "settings.json") << R"({"ui": {"font": "/nonexistent/font.ttf"}})";
+  Result r = RunApp("--headless --frames 1 --data-dir " + (dir / "data").string(),
+                    "XDG_CONFIG_HOME=" + (dir / "config").string());
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("/nonexistent/font.ttf"), std::string::npos) << r.output;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(App, HeadlessFramesRunAndExit) {
   auto dir = engine::testing::MakeTempDir("hm-app");
   Result r = RunApp("--headless --frames 30 --data-dir " + dir.string());
