@@ -38,13 +38,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider ops(script.data(), script.size());
   while (ops.remaining_bytes() > 0) {
     switch (ops.ConsumeIntegralInRange<int>(0, 17)) {
-      case 0: CheckedRead(buf, 1, [&] { buf.ReadByte(); }); break;
-      case 1: CheckedRead(buf, 1, [&] { buf.ReadBool(); }); break;
-      case 2: CheckedRead(buf, 2, [&] { buf.ReadShort(); }); break;
-      case 3: CheckedRead(buf, 4, [&] { buf.ReadInt(); }); break;
-      case 4: CheckedRead(buf, 8, [&] { buf.ReadLong(); }); break;
-      case 5: CheckedRead(buf, 4, [&] { buf.ReadFloat(); }); break;
-      case 6: CheckedRead(buf, 8, [&] { buf.ReadDouble(); }); break;
+      case 0:
+        CheckedRead(buf, 1, [&] { buf.ReadByte(); });
+        break;
+      case 1:
+        CheckedRead(buf, 1, [&] { buf.ReadBool(); });
+        break;
+      case 2:
+        CheckedRead(buf, 2, [&] { buf.ReadShort(); });
+        break;
+      case 3:
+        CheckedRead(buf, 4, [&] { buf.ReadInt(); });
+        break;
+      case 4:
+        CheckedRead(buf, 8, [&] { buf.ReadLong(); });
+        break;
+      case 5:
+        CheckedRead(buf, 4, [&] { buf.ReadFloat(); });
+        break;
+      case 6:
+        CheckedRead(buf, 8, [&] { buf.ReadDouble(); });
+        break;
       case 7: {
         int n = ops.ConsumeIntegralInRange<int>(-4, 4096);
         CheckedRead(buf, n, [&] { buf.ReadBytes(n); });
@@ -68,10 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
       }
-      case 10: buf.MarkReadOffset(); break;
-      case 11: buf.ResetReadOffset(); break;
-      case 12: buf.SkipRead(ops.ConsumeIntegralInRange<int>(-16, 256)); break;
-      case 13: buf.SetBigEndian(ops.ConsumeBool()); break;
+      case 10:
+        buf.MarkReadOffset();
+        break;
+      case 11:
+        buf.ResetReadOffset();
+        break;
+      case 12:
+        buf.SkipRead(ops.ConsumeIntegralInRange<int>(-16, 256));
+        break;
+      case 13:
+        buf.SetBigEndian(ops.ConsumeBool());
+        break;
       case 14:
         // Growth doubles what is needed, so keep skips small enough to stay in memory.
         buf.SkipWrite(ops.ConsumeIntegralInRange<int>(-16, 256));
@@ -89,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const g::utils::GByteBufError&) {
         }
         break;
-      case 17: buf.Clear(); break;
+      case 17:
+        buf.Clear();
+        break;
     }
   }
   return 0;
