@@ -28,6 +28,24 @@ constexpr float kPointSpacing = 2;  // the level paths lay a point every 2 m
 constexpr float kFinishBeforeEnd = 8;
 constexpr float kStopBeforeEnd = 4;
 
+// Labels that take their text from the table.
+constexpr ui::LocalisedText kEndTexts[] = {
+    {"finishimage_title", "finish"},
+    {"timeupimage_title", "time_up"},
+    {"loadfellimage_title", "load_fell"},
+    {"pauseimage_title", "pause"},
+    {"finishrestart", "restart"},
+    {"finishmenu", "menu"},
+    {"timeuprestart", "restart"},
+    {"timeupmenu", "menu"},
+    {"fellrestart", "restart"},
+    {"fellmenu", "menu"},
+    {"pauserestart", "restart"},
+    {"pausemenu", "menu"},
+    {"resume", "resume"},
+    {"video", "video_btn"},
+};
+
 std::shared_ptr<engine::Material> MakeMaterial(const std::string& name, Color color) {
   return std::make_shared<engine::Material>(name, color);
 }
@@ -136,10 +154,14 @@ EndCanvas BuildEndCanvas(engine::Engine& e, engine::EventSystem& events, oyunkon
   SceneObject& loading_canvas = ui::MakeCanvas(e, "loadingcanvas", 20, events).game_object();
   engine::Image& loading =
       ui::Panel(loading_canvas, "loadingimage", {0, 0}, {4000, 4000}, {0.05f, 0.05f, 0.07f, 1});
-  ui::Label(loading.game_object(), "loadingtext", {0, 0}, {600, 80}, "LOADING...", 48);
+  ui::Localise(ui::Label(loading.game_object(), "loadingtext", {0, 0}, {600, 80}, "LOADING...", 48),
+               "loading");
   loading.game_object().SetActive(false);
   end.loading = &loading.game_object();
 
+  ui::LocaliseTexts(canvas, kEndTexts);
+  if (level < kLastLevel)
+    ui::LocaliseTexts(canvas, std::array{ui::LocalisedText{"nextlevel", "next_level"}});
   canvas.SetActive(false);
   return end;
 }

@@ -1,5 +1,9 @@
 #include "scenes/ui_builder.h"
 
+#include <cassert>
+
+#include "localisation/lang.h"
+
 namespace scenes::ui {
 
 engine::EventSystem& MakeEventSystem(engine::Engine& engine) {
@@ -48,6 +52,20 @@ engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name,
     Label(image.game_object(), name + "_label", {0, 0}, size, caption,
           static_cast<int>(std::min(size.y * 0.45f, 30.0f)));
   return button;
+}
+
+void Localise(engine::Text& label, const std::string& loc_id) {
+  label.game_object().AddComponent<g::txt::Lang>().locID = loc_id;
+}
+
+void LocaliseTexts(engine::SceneObject& root, std::span<const LocalisedText> texts) {
+  for (const LocalisedText& t : texts) {
+    engine::SceneObject* o = root.FindChild(t.object);
+    engine::Text* label = o ? o->GetComponentInChildren<engine::Text>() : nullptr;
+    // A scene that names a label it does not have is a mistake in the scene.
+    assert(label && "a localised text names no label");
+    if (label) Localise(*label, t.loc_id);
+  }
 }
 
 }  // namespace scenes::ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/ui/ui.h"
@@ -29,5 +30,14 @@ engine::Text& Label(engine::SceneObject& parent, const std::string& name, engine
 engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
                            engine::Vec2 size, const std::string& caption,
                            std::function<void()> on_click, engine::Color color = kButton);
+
+// The label takes the text of `loc_id` from the loaded table at its start step.
+void Localise(engine::Text& label, const std::string& loc_id);
+struct LocalisedText {
+  const char* object;  // a label, or a button whose caption it is
+  const char* loc_id;
+};
+// Localises each named object below `root`.
+void LocaliseTexts(engine::SceneObject& root, std::span<const LocalisedText> texts);
 
 }  // namespace scenes::ui

@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "gameplay/bolumbilgileri.h"
 #include "gameplay/menukontrol.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -323,6 +324,30 @@ TEST(MainMenu, StoreButtonsOpenTheStorePages) {
   EXPECT_EQ(urls[1], urls[0]);
   EXPECT_TRUE(urls[2].starts_with("market://developer?id="));
   EXPECT_EQ(urls[3], urls[2]);
+}
+
+TEST(MainMenu, LabelsTakeTheDeviceLanguage) {
+  struct Case {
+    engine::SystemLanguage language;
+    const char* play;
+    const char* rate_yes;
+  };
+  const Case cases[] = {{engine::SystemLanguage::kFrench, "JOUER", nullptr},
+                        {engine::SystemLanguage::kJapanese, "プレイ", nullptr},
+                        {engine::SystemLanguage::kEnglish, "PLAY", "RATE NOW"}};
+  for (const Case& c : cases) {
+    Menu menu;
+    menu.host.engine().SetSystemLanguage(c.language);
+    g::txt::GTXTManager::GetInstance().Init();
+    menu.Visit();
+    EXPECT_EQ(menu.Find("play_label").GetComponent<engine::Text>()->text(), c.play);
+    if (c.rate_yes) {
+      // A page built switched off takes its texts when it first shows.
+      menu.Find("ratepage").SetActive(true);
+      menu.host.Step();
+      EXPECT_EQ(menu.Find("rateyes_label").GetComponent<engine::Text>()->text(), c.rate_yes);
+    }
+  }
 }
 
 }  // namespace
