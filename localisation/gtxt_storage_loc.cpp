@@ -113,35 +113,10 @@ std::string_view GTXTStorageLoc::LanguageName(ELanguage language) {
   return "en";
 }
 
-GTXTStorageLoc::ELanguage GTXTStorageLoc::SystemLanguage() {
-  if (!engine::Engine::CurrentOrNull()) return ELanguage::en;
-  using engine::SystemLanguage;
-  switch (engine::Application::system_language()) {
-    case SystemLanguage::kRussian:
-      return ELanguage::ru;
-    case SystemLanguage::kJapanese:
-      return ELanguage::jp;
-    case SystemLanguage::kKorean:
-      return ELanguage::ko;
-    case SystemLanguage::kFrench:
-      return ELanguage::fr;
-    case SystemLanguage::kGerman:
-      return ELanguage::de;
-    case SystemLanguage::kArabic:
-      return ELanguage::ar;
-    // Off Android the platform reports plain Chinese; the two script-specific values are
-    // other languages to the game.
-    case SystemLanguage::kChinese:
-      return ELanguage::zh;
-    default:
-      return ELanguage::en;
-  }
-}
-
 void GTXTStorageLoc::SetLanguageSource(LanguageSource source) { Source() = std::move(source); }
 
 GTXTStorageLoc::ELanguage GTXTStorageLoc::InitLanguage() {
-  languageType = Source() ? Source()() : SystemLanguage();
+  languageType = Source() ? Source()() : PluginScript::GetLanguage();
   return languageType;
 }
 
