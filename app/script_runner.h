@@ -46,7 +46,6 @@ class ScriptRunner {
   std::string Execute(const std::vector<std::string>& words);
   std::string Expect(const std::vector<std::string>& words);
   void Frames(long n);
-  engine::SceneObject* FindAny(const std::string& name) const;
 
   engine::Engine& engine_;
   double dt_;

@@ -55,24 +55,6 @@ constexpr ui::LocalisedText kMenuTexts[] = {
     {"rateno", "rate_no"},
 };
 
-std::function<void()> Call(menukontrol& m, void (menukontrol::*fn)()) {
-  return [ref = Ref<menukontrol>(m), fn] {
-    if (menukontrol* p = ref.Get()) (p->*fn)();
-  };
-}
-std::function<void()> CallWith(menukontrol& m, void (menukontrol::*fn)(int), int arg) {
-  return [ref = Ref<menukontrol>(m), fn, arg] {
-    if (menukontrol* p = ref.Get()) (p->*fn)(arg);
-  };
-}
-
-void Draw(SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, Color color,
-          const std::string& material) {
-  o.AddComponent<engine::MeshFilter>(std::move(mesh));
-  o.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
-      std::make_shared<engine::Material>(material, color));
-}
-
 // A display model of a vehicle: body, cab and wheels, no physics.
 void VehicleModel(SceneObject& o, Color body, float length) {
   auto mesh = std::make_shared<engine::Mesh>();

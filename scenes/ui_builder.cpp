@@ -69,3 +69,14 @@ void LocaliseTexts(engine::SceneObject& root, std::span<const LocalisedText> tex
 }
 
 }  // namespace scenes::ui
+
+namespace scenes {
+
+void Draw(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, engine::Color color,
+          const std::string& material) {
+  o.AddComponent<engine::MeshFilter>(std::move(mesh));
+  o.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+      std::make_shared<engine::Material>(material, color));
+}
+
+}  // namespace scenes

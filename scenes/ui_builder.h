@@ -1,11 +1,12 @@
-// Small helpers that lay out the scenes' UI: panels, labels, pictures and buttons on a canvas of
-// 1280 x 720 units, positions from the canvas centre.
+// Small helpers that build the scenes: panels, labels, pictures and buttons on a canvas of
+// 1280 x 720 units (positions from the canvas centre), drawn meshes and control bindings.
 #pragma once
 
 #include <functional>
 #include <span>
 #include <string>
 
+#include "engine/core/mesh.h"
 #include "engine/ui/ui.h"
 
 namespace scenes::ui {
@@ -41,3 +42,25 @@ struct LocalisedText {
 void LocaliseTexts(engine::SceneObject& root, std::span<const LocalisedText> texts);
 
 }  // namespace scenes::ui
+
+namespace scenes {
+
+// Gives the object a mesh to draw in a material of its own.
+void Draw(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, engine::Color color,
+          const std::string& material);
+
+// A control binding that reaches the script only while it lives.
+template <class S>
+std::function<void()> Call(S& script, void (S::*fn)()) {
+  return [ref = engine::Ref<S>(script), fn] {
+    if (S* s = ref.Get()) (s->*fn)();
+  };
+}
+template <class S>
+std::function<void()> CallWith(S& script, void (S::*fn)(int), int argument) {
+  return [ref = engine::Ref<S>(script), fn, argument] {
+    if (S* s = ref.Get()) (s->*fn)(argument);
+  };
+}
+
+}  // namespace scenes

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/testing/host.h"
@@ -14,18 +15,6 @@
 #include "gameplay/oyunkontrol.h"
 #include "scenes/level_data.h"
 #include "scenes/scenes.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -38,14 +27,14 @@ void BM_MenuFrame(benchmark::State& state) {
   host.LoadScene(0);
   // Past the first traffic spawns, so the steady state holds a few vehicles.
   host.StepSeconds(12);
-  long before = g_allocations.load();
+  long before = bench::Allocations();
   long frames = 0;
   for (auto _ : state) {
     host.engine().Frame(1.0 / 60);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_MenuFrame);
 
@@ -62,8 +51,7 @@ void BM_WholeLevel(benchmark::State& state) {
     engine::Input::state().autopilot = true;
     auto start = std::chrono::steady_clock::now();
     const double t0 = engine::Time::time();
-    host.StepUntil([] { return oyunkontrol::Instance && oyunkontrol::Instance->oyunbittimi; },
-                   300);
+    host.StepUntil([] { return oyunkontrol::Instance && oyunkontrol::Instance->oyunbittimi; }, 300);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += engine::Time::time() - t0;
   }

@@ -34,10 +34,9 @@ struct Menu {
   }
   menukontrol& m() { return *Find("menukontrol").GetComponent<menukontrol>(); }
   SceneObject& Find(const std::string& name) {
-    for (SceneObject* o : host.engine().AllObjects())
-      if (o->name() == name && !o->destroyed()) return *o;
-    ADD_FAILURE() << "no object " << name;
-    throw std::runtime_error(name);
+    SceneObject* o = host.engine().FindAnyByName(name);
+    if (!o) throw std::runtime_error("no object named " + name);
+    return *o;
   }
   bool Shown(const std::string& name) { return Find(name).active_in_hierarchy(); }
   std::string SlotPicture(int slot) {
