@@ -128,6 +128,7 @@ AutopilotVehicle TruckPhysics::autopilot_vehicle() const {
   v.brake_force_n = preset_.brake_force_n;
   v.drag = preset_.drag;
   v.max_speed_ms = preset_.max_speed_ms;
+  v.length_m = preset_.length() + preset_.wheel_radius;  // the front tyres stand out a little
   return v;
 }
 
@@ -289,6 +290,8 @@ void TruckPhysics::BeforeStep(float dt) {
 void TruckPhysics::AfterStep() {
   if (!rig_) return;
   for (int i = 0; i < kWheelCount; ++i) {
+    // Updating the wheel's transform clears Bullet's contact flag, so read it first.
+    wheel_contacts_[i] = rig_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
     rig_->vehicle->updateWheelTransform(i, false);
     const btTransform& t = rig_->vehicle->getWheelTransformWS(i);
     wheel_poses_[i] = {FromBt(t.getOrigin()), FromBt(t.getRotation())};
@@ -334,7 +337,7 @@ Pose TruckPhysics::wheel_pose(int wheel) const {
 
 bool TruckPhysics::wheel_in_contact(int wheel) const {
   if (!rig_ || wheel < 0 || wheel >= kWheelCount) return false;
-  return rig_->vehicle->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+  return wheel_contacts_[wheel];
 }
 
 float TruckPhysics::steer_angle_deg() const {

@@ -143,6 +143,7 @@ class TruckPhysics : public Component {
   DriveControls controls_;
   float player_steer_ = 0;
   std::array<Pose, kWheelCount> wheel_poses_{};
+  std::array<bool, kWheelCount> wheel_contacts_{};
   std::array<Ref<SceneObject>, kWheelCount> wheel_objects_{};
   // Runtime state.
   PhysicsWorld* world_ = nullptr;
