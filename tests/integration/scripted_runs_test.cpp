@@ -112,6 +112,34 @@ expect scene 2
   EXPECT_EQ(second.status, 0) << second.out;
 }
 
+TEST_F(ScriptedRuns, AHardBrakeThrowsTheLoadAndTheLevelRestarts) {
+  // Level 6 is the first with a box stacked on the others; the autopilot earns it.
+  std::string script = kToLevel1;
+  script += "autopilot on\n";
+  for (int level = 1; level <= 5; ++level)
+    script += "wait 70\nexpect active finishimage\ntap nextlevel\nwait 2.1\n";
+  script += R"(
+expect scene 6
+wait 8
+autopilot off
+drive 0 0 1
+wait 3
+expect active loadfellimage
+expect inactive finishimage
+drive 0 0 0
+tap fellrestart
+expect active loadingimage
+wait 2.1
+expect scene 6
+expect inactive loadfellimage
+expect active gameplaycanvas
+expect nopref besttime6
+)";
+  Outcome r = Play(script);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("road"), std::string::npos) << "the box's landing is logged: " << r.out;
+}
+
 TEST_F(ScriptedRuns, BadCommandsAndFailedExpectationsNameTheirLine) {
   struct Case {
     const char* script;
