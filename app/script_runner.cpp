@@ -86,13 +86,6 @@ void ScriptRunner::Frames(long n) {
   }
 }
 
-engine::SceneObject* ScriptRunner::FindAny(const std::string& name) const {
-  if (engine::SceneObject* active = engine_.FindByName(name)) return active;
-  for (engine::SceneObject* o : engine_.AllObjects())
-    if (o->name() == name && !o->destroyed()) return o;
-  return nullptr;
-}
-
 std::string ScriptRunner::Execute(const std::vector<std::string>& w) {
   const std::string& cmd = w[0];
   auto need = [&](size_t min, size_t max, const char* usage) -> std::string {
@@ -140,8 +133,8 @@ std::string ScriptRunner::Execute(const std::vector<std::string>& w) {
     input.autopilot = w[1] == "on";
   } else if (cmd == "teleport") {
     if (auto e = need(3, 3, "teleport NAME TARGET"); !e.empty()) return e;
-    engine::SceneObject* o = FindAny(w[1]);
-    engine::SceneObject* target = FindAny(w[2]);
+    engine::SceneObject* o = engine_.FindAnyByName(w[1]);
+    engine::SceneObject* target = engine_.FindAnyByName(w[2]);
     if (!o) return "no object named \"" + w[1] + "\"";
     if (!target) return "no object named \"" + w[2] + "\"";
     o->transform().SetPosition(target->transform().position());
@@ -182,7 +175,7 @@ std::string ScriptRunner::Expect(const std::vector<std::string>& w) {
     if (scene.name != w[2] && std::to_string(scene.build_index) != w[2])
       return "expected scene " + w[2] + ", the scene is \"" + scene.name + "\"";
   } else if (what == "active" || what == "inactive") {
-    engine::SceneObject* o = FindAny(w[2]);
+    engine::SceneObject* o = engine_.FindAnyByName(w[2]);
     if (!o) return "no object named \"" + w[2] + "\"";
     bool active = o->active_in_hierarchy();
     if (active != (what == "active"))

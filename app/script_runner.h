@@ -53,7 +53,6 @@ class ScriptRunner {
   std::string Expect(const std::vector<std::string>& words);
   std::string Screenshot(const std::string& path);
   void Frames(long n);
-  engine::SceneObject* FindAny(const std::string& name) const;
 
   engine::Engine& engine_;
   double dt_;

@@ -348,8 +348,8 @@ std::string CompositeFormat(std::string_view format, std::span<const FormatArg> 
       throw fail("a closing brace without its placeholder (write }} for one brace)", i);
     }
     if (c != '{') {
-      size_t next = format.find_first_of("{}", i);
-      if (next == format.npos) next = n;
+      size_t next = i + 1;
+      while (next < n && format[next] != '{' && format[next] != '}') ++next;
       out.append(format, i, next - i);
       i = next;
       continue;

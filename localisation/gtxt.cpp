@@ -1,5 +1,6 @@
 #include "localisation/gtxt.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -72,10 +73,16 @@ void GTXTStorage::ReadTXT(std::span<const uint8_t> fileData, GTXTStorage& storag
     throw TxtReadError(std::string("text table is not a valid gzip stream: ") + e.what());
   }
   payload = {};
-  const std::string text = utils::DecodeUtf8(std::string(raw.begin(), raw.end()));
-  raw = {};
+  // Valid UTF-8 (the usual case) is read in place; otherwise a decoded copy replaces it.
+  std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
+  std::string decoded;
+  if (utils::ValidUtf8Prefix(text) != text.size()) {
+    decoded = utils::DecodeUtf8(std::string(text));
+    text = decoded;
+  }
 
   GTXTList rows;
+  rows.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   std::vector<std::string_view> fields_name;
   std::vector<std::string_view> cells;
   std::string_view rest = text;

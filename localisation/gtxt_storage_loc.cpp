@@ -1,5 +1,6 @@
 #include "localisation/gtxt_storage_loc.h"
 
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/application.h"
@@ -31,14 +32,12 @@ struct LocStatics {
 static const bool kLocStaticsReset = engine::RegisterStaticReset(LocStatics::Reset);
 
 void GTXTStorageLoc::TxtComplete(const GTXTList& dataList) {
+  mDataDic.reserve(mDataDic.size() + dataList.size());
   for (const auto& row : dataList) {
-    auto loc = std::dynamic_pointer_cast<TXTloc>(row);
+    auto* loc = dynamic_cast<TXTloc*>(row.get());
     if (!loc) continue;
-    if (mDataDic.contains(loc->id)) {
-      engine::Log::Line("Found DUPLICATE id: " + loc->id);
-      continue;
-    }
-    mDataDic.emplace(loc->id, std::move(loc));
+    auto [it, added] = mDataDic.try_emplace(loc->id, row, loc);
+    if (!added) engine::Log::Line("Found DUPLICATE id: " + loc->id);
   }
   Instance = weak_from_this().lock();
   if (!Instance)
@@ -59,7 +58,13 @@ std::string GTXTStorageLoc::Get(std::string_view id) const {
 
 std::string GTXTStorageLoc::Get(std::string_view id, std::span<const FormatArg> objs) const {
   const TXTloc* row = Find(id);
-  return row ? CompositeFormat(CleanStr(row->val), objs) : std::string(id);
+  if (!row) return std::string(id);
+  std::string cleaned = CleanStr(row->val);
+  // Most texts hold no brace, and formatting leaves those as they are.
+  if (!std::memchr(cleaned.data(), '{', cleaned.size()) &&
+      !std::memchr(cleaned.data(), '}', cleaned.size()))
+    return cleaned;
+  return CompositeFormat(cleaned, objs);
 }
 
 std::string GTXTStorageLoc::GetText(std::string_view id, std::initializer_list<FormatArg> objs) {
@@ -71,14 +76,16 @@ std::string GTXTStorageLoc::GetText(std::string_view id, std::initializer_list<F
 std::string GTXTStorageLoc::CleanStr(std::string_view str) {
   std::string out;
   out.reserve(str.size());
-  for (size_t i = 0; i < str.size(); ++i) {
-    if (str[i] == '\\' && i + 1 < str.size() && str[i + 1] == 'n') {
+  size_t start = 0;
+  for (size_t at = str.find('\\'); at != std::string_view::npos; at = str.find('\\', at + 1)) {
+    if (at + 1 < str.size() && str[at + 1] == 'n') {
+      out.append(str, start, at - start);
       out += '\n';
-      ++i;
-    } else {
-      out += str[i];
+      start = at + 2;
+      ++at;
     }
   }
+  out.append(str, start);
   return out;
 }
 
@@ -106,35 +113,10 @@ std::string_view GTXTStorageLoc::LanguageName(ELanguage language) {
   return "en";
 }
 
-GTXTStorageLoc::ELanguage GTXTStorageLoc::SystemLanguage() {
-  if (!engine::Engine::CurrentOrNull()) return ELanguage::en;
-  using engine::SystemLanguage;
-  switch (engine::Application::system_language()) {
-    case SystemLanguage::kRussian:
-      return ELanguage::ru;
-    case SystemLanguage::kJapanese:
-      return ELanguage::jp;
-    case SystemLanguage::kKorean:
-      return ELanguage::ko;
-    case SystemLanguage::kFrench:
-      return ELanguage::fr;
-    case SystemLanguage::kGerman:
-      return ELanguage::de;
-    case SystemLanguage::kArabic:
-      return ELanguage::ar;
-    // Off Android the platform reports plain Chinese; the two script-specific values are
-    // other languages to the game.
-    case SystemLanguage::kChinese:
-      return ELanguage::zh;
-    default:
-      return ELanguage::en;
-  }
-}
-
 void GTXTStorageLoc::SetLanguageSource(LanguageSource source) { Source() = std::move(source); }
 
 GTXTStorageLoc::ELanguage GTXTStorageLoc::InitLanguage() {
-  languageType = Source() ? Source()() : SystemLanguage();
+  languageType = Source() ? Source()() : PluginScript::GetLanguage();
   return languageType;
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "localisation/composite_format.h"
+#include "services/plugin_script.h"
 #include "localisation/gtxt.h"
 
 namespace g::txt {
@@ -18,18 +19,9 @@ namespace g::txt {
 // Create stores with std::make_shared: completing a table publishes the store as `Instance`.
 class GTXTStorageLoc : public GTXTStorage, public std::enable_shared_from_this<GTXTStorageLoc> {
  public:
-  // The game's languages; the names are also the suffixes of the table resources.
-  enum class ELanguage : int32_t {
-    en = 0,
-    zh = 1,
-    zh_tw = 2,
-    jp = 3,
-    ko = 4,
-    fr = 5,
-    ru = 6,
-    de = 7,
-    ar = 8
-  };
+  // The game's languages; the names are also the suffixes of the table resources. The native
+  // bridge, which reports the device language, owns the enumeration.
+  using ELanguage = ::ELanguage;
   // Where the device language comes from; see SetLanguageSource.
   using LanguageSource = std::function<ELanguage()>;
 
@@ -60,12 +52,9 @@ class GTXTStorageLoc : public GTXTStorage, public std::enable_shared_from_this<G
   // "en", "zh", "zh_tw", "jp", "ko", "fr", "ru", "de" or "ar".
   static std::string_view LanguageName(ELanguage language);
 
-  // Replaces the device-language query (the native platform bridge plugs in here). An empty
-  // source restores the default, which maps the engine's system language.
+  // Replaces the device-language query (tests). An empty
+  // source restores the default, the native bridge's PluginScript::GetLanguage.
   static void SetLanguageSource(LanguageSource source);
-  // The default query: the engine's system language mapped to the game's languages (English
-  // for any language the game lacks, and with no engine running).
-  static ELanguage SystemLanguage();
 
   struct IdHash {
     using is_transparent = void;

@@ -28,28 +28,29 @@ constexpr float kPointSpacing = 2;  // the level paths lay a point every 2 m
 constexpr float kFinishBeforeEnd = 8;
 constexpr float kStopBeforeEnd = 4;
 
-std::shared_ptr<engine::Material> MakeMaterial(const std::string& name, Color color) {
-  return std::make_shared<engine::Material>(name, color);
-}
-
-void Draw(SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
-          std::shared_ptr<engine::Material> material) {
-  o.AddComponent<engine::MeshFilter>(std::move(mesh));
-  o.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::move(material));
-}
-
-// A binding that reaches the controller only while it lives.
-std::function<void()> Call(oyunkontrol& c, void (oyunkontrol::*fn)()) {
-  return [ref = Ref<oyunkontrol>(c), fn] {
-    if (oyunkontrol* p = ref.Get()) (p->*fn)();
-  };
-}
+// Labels that take their text from the table.
+constexpr ui::LocalisedText kEndTexts[] = {
+    {"finishimage_title", "finish"},
+    {"timeupimage_title", "time_up"},
+    {"loadfellimage_title", "load_fell"},
+    {"pauseimage_title", "pause"},
+    {"finishrestart", "restart"},
+    {"finishmenu", "menu"},
+    {"timeuprestart", "restart"},
+    {"timeupmenu", "menu"},
+    {"fellrestart", "restart"},
+    {"fellmenu", "menu"},
+    {"pauserestart", "restart"},
+    {"pausemenu", "menu"},
+    {"resume", "resume"},
+    {"video", "video_btn"},
+};
 
 void BuildRoad(engine::Engine& e, const engine::RoadPath& path) {
   SceneObject& road = engine::AddRoad(e, path.points(), "road");
   road.set_tag("road");
   auto mesh = std::make_shared<engine::Mesh>(engine::BuildRoadMesh(path.points()));
-  Draw(road, mesh, MakeMaterial("road", Color::FromBytes(70, 72, 78)));
+  Draw(road, mesh, Color::FromBytes(70, 72, 78), "road");
 
   // The valley floor catches whatever leaves the road.
   const auto centre = path.Centreline();
@@ -63,7 +64,7 @@ void BuildRoad(engine::Engine& e, const engine::RoadPath& path) {
   valley.set_tag("terrain");
   valley.transform().SetPosition({(lo.x + hi.x) / 2, lo.y - 30, (lo.z + hi.z) / 2});
   valley.AddComponent<engine::BoxCollider>(size);
-  Draw(valley, engine::Mesh::Box(size), MakeMaterial("terrain", Color::FromBytes(74, 110, 62)));
+  Draw(valley, engine::Mesh::Box(size), Color::FromBytes(74, 110, 62), "terrain");
 }
 
 SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float width) {
@@ -77,7 +78,7 @@ SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float wi
   gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {-width / 2 - 0.5f, 0.5f, 0});
   gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {width / 2 + 0.5f, 0.5f, 0});
   gate->Append(*engine::Mesh::Box({width + 1.4f, 0.8f, 0.2f}), {0, 3, 0});
-  Draw(finish, gate, MakeMaterial("finish", Color::FromBytes(230, 40, 40)));
+  Draw(finish, gate, Color::FromBytes(230, 40, 40), "finish");
   return finish;
 }
 
@@ -136,10 +137,14 @@ EndCanvas BuildEndCanvas(engine::Engine& e, engine::EventSystem& events, oyunkon
   SceneObject& loading_canvas = ui::MakeCanvas(e, "loadingcanvas", 20, events).game_object();
   engine::Image& loading =
       ui::Panel(loading_canvas, "loadingimage", {0, 0}, {4000, 4000}, {0.05f, 0.05f, 0.07f, 1});
-  ui::Label(loading.game_object(), "loadingtext", {0, 0}, {600, 80}, "LOADING...", 48);
+  ui::Localise(ui::Label(loading.game_object(), "loadingtext", {0, 0}, {600, 80}, "LOADING...", 48),
+               "loading");
   loading.game_object().SetActive(false);
   end.loading = &loading.game_object();
 
+  ui::LocaliseTexts(canvas, kEndTexts);
+  if (level < kLastLevel)
+    ui::LocaliseTexts(canvas, std::array{ui::LocalisedText{"nextlevel", "next_level"}});
   canvas.SetActive(false);
   return end;
 }

@@ -30,23 +30,30 @@ constexpr float kPieceLength = 99.7f;
 // The vehicles of the five pages stand in a row across the moving group.
 constexpr float kVehicleSpacing = 9;
 
-std::function<void()> Call(menukontrol& m, void (menukontrol::*fn)()) {
-  return [ref = Ref<menukontrol>(m), fn] {
-    if (menukontrol* p = ref.Get()) (p->*fn)();
-  };
-}
-std::function<void()> CallWith(menukontrol& m, void (menukontrol::*fn)(int), int arg) {
-  return [ref = Ref<menukontrol>(m), fn, arg] {
-    if (menukontrol* p = ref.Get()) (p->*fn)(arg);
-  };
-}
-
-void Draw(SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, Color color,
-          const std::string& material) {
-  o.AddComponent<engine::MeshFilter>(std::move(mesh));
-  o.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
-      std::make_shared<engine::Material>(material, color));
-}
+// Labels that take their text from the table: the object (or its caption) and the text's id.
+constexpr ui::LocalisedText kMenuTexts[] = {
+    {"title", "title"},
+    {"play", "menu_play"},
+    {"settings", "menu_settings"},
+    {"rate", "menu_rate"},
+    {"like", "menu_like"},
+    {"moregames", "menu_more"},
+    {"offers", "menu_offers"},
+    {"backbutton", "menu_back"},
+    {"settingstitle", "settings_title"},
+    {"steeringtitle", "steering"},
+    {"kontrol1", "steer_wheel"},
+    {"kontrol2", "steer_tilt"},
+    {"kontrol3", "steer_buttons"},
+    {"qualitytitle", "quality"},
+    {"qualitygood", "quality_good"},
+    {"qualityfast", "quality_fast"},
+    {"settingsback", "menu_back"},
+    {"ratetitle", "rate_title"},
+    {"ratequestion", "rate_msg"},
+    {"rateyes", "rate_yes"},
+    {"rateno", "rate_no"},
+};
 
 // A display model of a vehicle: body, cab and wheels, no physics.
 void VehicleModel(SceneObject& o, Color body, float length) {
@@ -293,9 +300,11 @@ void BuildMenuCanvas(engine::Engine& e, engine::EventSystem& events, menukontrol
   SceneObject& loading_canvas = ui::MakeCanvas(e, "menuloadingcanvas", 20, events).game_object();
   engine::Image& loading =
       ui::Panel(loading_canvas, "loadingimage", {}, {4000, 4000}, {0.05f, 0.05f, 0.07f, 1});
-  ui::Label(loading.game_object(), "loadingtext", {}, {600, 80}, "LOADING...", 48);
+  ui::Localise(ui::Label(loading.game_object(), "loadingtext", {}, {600, 80}, "LOADING...", 48),
+               "loading");
   loading.game_object().SetActive(false);
   m.loadingimage = loading.game_object();
+  ui::LocaliseTexts(canvas, kMenuTexts);
 }
 
 std::vector<std::shared_ptr<const engine::Sprite>> SlotPictures() {

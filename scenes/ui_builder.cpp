@@ -1,5 +1,9 @@
 #include "scenes/ui_builder.h"
 
+#include <cassert>
+
+#include "localisation/lang.h"
+
 namespace scenes::ui {
 
 engine::EventSystem& MakeEventSystem(engine::Engine& engine) {
@@ -50,4 +54,29 @@ engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name,
   return button;
 }
 
+void Localise(engine::Text& label, const std::string& loc_id) {
+  label.game_object().AddComponent<g::txt::Lang>().locID = loc_id;
+}
+
+void LocaliseTexts(engine::SceneObject& root, std::span<const LocalisedText> texts) {
+  for (const LocalisedText& t : texts) {
+    engine::SceneObject* o = root.FindChild(t.object);
+    engine::Text* label = o ? o->GetComponentInChildren<engine::Text>() : nullptr;
+    // A scene that names a label it does not have is a mistake in the scene.
+    assert(label && "a localised text names no label");
+    if (label) Localise(*label, t.loc_id);
+  }
+}
+
 }  // namespace scenes::ui
+
+namespace scenes {
+
+void Draw(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, engine::Color color,
+          const std::string& material) {
+  o.AddComponent<engine::MeshFilter>(std::move(mesh));
+  o.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+      std::make_shared<engine::Material>(material, color));
+}
+
+}  // namespace scenes

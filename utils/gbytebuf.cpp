@@ -101,8 +101,8 @@ void GByteBuf::WriteBytes(const Bytes& b, int offset, int length) {
 }
 
 void GByteBuf::WriteSBytes(const std::vector<int8_t>& b) {
-  Bytes raw(b.size());
-  std::memcpy(raw.data(), b.data(), b.size());
+  // Each element keeps its bits.
+  Bytes raw(b.begin(), b.end());
   WriteBytes(raw);
 }
 
@@ -141,9 +141,7 @@ GByteBuf::Bytes GByteBuf::ReadBytes(int bytesNum) {
 
 std::vector<int8_t> GByteBuf::ReadSBytes(int bytesNum) {
   Bytes raw = ReadBytes(bytesNum);
-  std::vector<int8_t> out(raw.size());
-  std::memcpy(out.data(), raw.data(), raw.size());
-  return out;
+  return std::vector<int8_t>(raw.begin(), raw.end());
 }
 
 std::optional<std::string> GByteBuf::ReadString() {

@@ -61,7 +61,8 @@ class GByteBuf {
   double ReadDouble();
   Bytes ReadBytes(int bytesNum);
   std::vector<int8_t> ReadSBytes(int bytesNum);
-  // The text of a 16-bit count and UTF-8 bytes; nullopt for the count -1.
+  // The text of a 16-bit count and UTF-8 bytes (ill-formed bytes become U+FFFD); nullopt for
+  // the count -1. A count past the array fails after the count has been consumed.
   std::optional<std::string> ReadString();
 
   // Sets all three offsets to 0; the backing array and its capacity stay.

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
@@ -99,6 +100,13 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
   zs.avail_in = static_cast<uInt>(inputBytes.size());
 
   std::vector<uint8_t> out;
+  // The trailer's length field (of the last member) sizes the output up front; capped at
+  // deflate's best ratio, so a forged field cannot reserve more than the data could fill.
+  if (inputBytes.size() >= 18) {
+    const uint8_t* t = inputBytes.data() + inputBytes.size() - 4;
+    size_t isize = size_t{t[0]} | size_t{t[1]} << 8 | size_t{t[2]} << 16 | size_t{t[3]} << 24;
+    out.reserve(std::min(isize, inputBytes.size() * 1032));
+  }
   std::array<uint8_t, kReadChunk> buffer;
   for (;;) {
     zs.next_out = buffer.data();

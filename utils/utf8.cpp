@@ -10,7 +10,7 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // The length of the well-formed sequence at `i`, or 0; `consumed` gets the length of its
 // maximal ill-formed subpart (at least 1) when it is not well-formed.
-size_t SequenceAt(const std::string& s, size_t i, size_t& consumed) {
+size_t SequenceAt(std::string_view s, size_t i, size_t& consumed) {
   auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
   uint8_t c = byte(i);
   if (c < 0x80) return 1;
@@ -46,14 +46,31 @@ size_t SequenceAt(const std::string& s, size_t i, size_t& consumed) {
 
 }  // namespace
 
-std::string DecodeUtf8(std::string bytes) {
+size_t ValidUtf8Prefix(std::string_view bytes) {
   size_t i = 0, consumed = 0;
-  // Most tables are plain ASCII or valid UTF-8: find the first fault before copying anything.
-  while (i < bytes.size()) {
-    size_t n = SequenceAt(bytes, i, consumed);
-    if (n == 0) break;
-    i += n;
+  const size_t n = bytes.size();
+  while (i < n) {
+    // Tables are mostly ASCII: step over eight such bytes at a time.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = SequenceAt(bytes, i, consumed);
+    if (len == 0) return i;
+    i += len;
   }
+  return n;
+}
+
+std::string DecodeUtf8(std::string bytes) {
+  size_t i = ValidUtf8Prefix(bytes), consumed = 0;
   if (i == bytes.size()) return bytes;
   std::string out(bytes, 0, i);
   out.reserve(bytes.size() + 16);

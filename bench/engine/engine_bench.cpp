@@ -5,23 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/host.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -37,7 +24,8 @@ struct Ticker : engine::Script {
   }
   void Start() override {
     StartRoutine(Loop());
-    InvokeRepeating("Tick", [] {}, 0, 1);
+    InvokeRepeating(
+        "Tick", [] {}, 0, 1);
   }
 };
 
@@ -48,9 +36,9 @@ void BM_FramePerScript(benchmark::State& state) {
   host.Step(2);
   for (auto _ : state) host.engine().Frame(1.0 / 60);
   // Seconds per script, shown with an SI prefix ("5n" is 5 ns).
-  state.counters["per_script"] = benchmark::Counter(
-      static_cast<double>(n),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_script"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FramePerScript)->Arg(10000);
 
@@ -58,14 +46,14 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
   Host host;
   for (int i = 0; i < 1000; ++i) host.engine().CreateObject("s").AddComponent<Ticker>();
   host.Step(120);
-  long before = g_allocations.load();
+  long before = bench::Allocations();
   long frames = 0;
   for (auto _ : state) {
     host.engine().Frame(1.0 / 60);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AllocationsPerSteadyFrame);
 

@@ -8,24 +8,10 @@
 #include <new>
 #include <string>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free on purpose; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,12 +69,12 @@ void Report(benchmark::State& state, const Screen& s, uint64_t allocations) {
 void BM_LayoutAndDrawList(benchmark::State& state) {
   Screen s;
   for (int i = 0; i < 10; ++i) s.ui->Rebuild();
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = bench::Allocations();
   for (auto _ : state) {
     s.ui->Rebuild();
     benchmark::DoNotOptimize(s.ui->draw_list().data());
   }
-  Report(state, s, g_allocations.load() - before);
+  Report(state, s, bench::Allocations() - before);
 }
 BENCHMARK(BM_LayoutAndDrawList);
 
@@ -109,7 +95,7 @@ void BM_FrameWithTweensAndTaps(benchmark::State& state) {
     s.engine.input().AddPointer({PointerPhase::kUp, {100, 100}});
     s.engine.Frame(1.0 / 60);
   }
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = bench::Allocations();
   int frame = 0;
   for (auto _ : state) {
     if (++frame % 60 == 0) {
@@ -121,7 +107,7 @@ void BM_FrameWithTweensAndTaps(benchmark::State& state) {
     s.engine.input().AddPointer({PointerPhase::kUp, {100, 100}});
     s.engine.Frame(1.0 / 60);
   }
-  Report(state, s, g_allocations.load() - before);
+  Report(state, s, bench::Allocations() - before);
 }
 BENCHMARK(BM_FrameWithTweensAndTaps);
 

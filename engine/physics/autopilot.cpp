@@ -12,6 +12,8 @@ constexpr int kCurvatureWindow = 4;
 // A search window for the nearest segment, in resampled points.
 constexpr size_t kSearchBack = 3;
 constexpr size_t kSearchAhead = 40;
+// Stopped within this distance of the stop counts as arrived.
+constexpr float kStopTolerance = 1.5f;
 
 float Heading(Vec3 d) { return std::atan2(d.x, d.z); }
 
@@ -97,7 +99,11 @@ void Autopilot::PlanSpeeds() {
     v = std::min(v, limit_[i] * std::clamp(factor, 0.4f, 1.0f));
     limit_[i] = std::max(v, options_.crawl_speed_ms);
   }
-  if (options_.stop_at_end) limit_[n - 1] = 0;
+  stop_m_ = length_m_;
+  if (options_.stop_at_end) {
+    stop_m_ = std::max(0.0f, length_m_ - vehicle_.length_m * 0.5f - 1.0f);
+    for (size_t i = static_cast<size_t>(std::ceil(stop_m_ / kSpacing)); i < n; ++i) limit_[i] = 0;
+  }
   for (size_t i = n - 1; i-- > 0;)
     limit_[i] = std::min(limit_[i],
                          std::sqrt(limit_[i + 1] * limit_[i + 1] + 2 * options_.decel * kSpacing));
@@ -111,12 +117,15 @@ float Autopilot::SpeedLimitAt(float s_m) const {
   return limit_[i] + (limit_[i + 1] - limit_[i]) * (f - static_cast<float>(i));
 }
 
-double Autopilot::PlannedTime() const {
+double Autopilot::PlannedTime(float s_m) const {
   if (limit_.size() < 2) return 0;
+  size_t end =
+      s_m < 0 ? limit_.size() : std::min(limit_.size(), static_cast<size_t>(s_m / kSpacing) + 1);
   // Forward pass from rest: the limits cannot be reached faster than the planned acceleration.
   double total = 0;
   float v = 0;
-  for (size_t i = 1; i < limit_.size(); ++i) {
+  for (size_t i = 1; i < end; ++i) {
+    if (limit_[i] <= 0 && v <= 0) break;  // the stop
     float reachable = std::sqrt(v * v + 2 * options_.accel * kSpacing);
     float next = std::min(limit_[i], reachable);
     float mean = std::max(0.5f * (v + next), 0.3f);
@@ -166,7 +175,8 @@ float Autopilot::Locate(Vec3 position) {
 
 float Autopilot::PreviewLimit(float s_m, float speed) const {
   // The controller reacts with some lag, so it looks a little ahead of the truck.
-  float ahead = std::max(2.0f, speed * 0.6f);
+  // It never looks past the stop, where the limit is 0, or it would halt short of it.
+  float ahead = std::min(std::max(2.0f, speed * 0.6f), stop_m_ - kStopTolerance - s_m);
   float v = SpeedLimitAt(s_m);
   for (float d = 1; d <= ahead; d += 1) v = std::min(v, SpeedLimitAt(s_m + d));
   return v;
@@ -175,15 +185,23 @@ float Autopilot::PreviewLimit(float s_m, float speed) const {
 DriveControls Autopilot::Update(const AutopilotPose& pose, float dt) {
   progress_m_ = Locate(pose.position);
   const float speed = Vec3::Dot(pose.velocity, pose.forward);
-  const float remaining = length_m_ - progress_m_;
-  if (options_.stop_at_end ? remaining < 1.5f && std::fabs(speed) < 0.5f : remaining <= 0)
+  const float remaining = stop_m_ - progress_m_;
+  if (options_.stop_at_end ? remaining < kStopTolerance && std::fabs(speed) < 0.5f : remaining <= 0)
     finished_ = true;
 
   // Speed: a jerk-limited acceleration towards the planned limit.
   target_speed_ = finished_ && options_.stop_at_end ? 0 : PreviewLimit(progress_m_, speed);
   float error = target_speed_ - speed;
   speed_integral_ = std::clamp(speed_integral_ + 0.3f * error * dt, -0.6f, 0.6f);
-  float wanted = std::clamp(0.9f * error + speed_integral_, -options_.decel, options_.accel);
+  // Where the plan slows down ahead, its own deceleration is the starting point, so the truck
+  // keeps to the plan instead of trailing it.
+  float ahead = progress_m_ + std::max(0.0f, speed) * 0.3f;
+  float v0 = SpeedLimitAt(ahead), v1 = SpeedLimitAt(ahead + kSpacing);
+  float planned = std::min(0.0f, (v1 * v1 - v0 * v0) / (2 * kSpacing));
+  if (speed < target_speed_ - 0.5f) planned = 0;
+  // Catching up with the plan may brake a little harder than the plan itself.
+  float wanted =
+      std::clamp(planned + 0.9f * error + speed_integral_, -1.5f * options_.decel, options_.accel);
   accel_cmd_ = Approach(accel_cmd_, wanted, options_.jerk * dt);
 
   // Forces that give that acceleration on this slope, against the drag.

@@ -30,6 +30,7 @@ struct AutopilotVehicle {
   float brake_force_n = 18000;  // at full brake
   float drag = 0.4f;            // N per (m/s)^2
   float max_speed_ms = 28;
+  float length_m = 4.4f;  // bumper to bumper: it stops with its front short of the path's end
 };
 
 struct AutopilotOptions {
@@ -70,9 +71,11 @@ class Autopilot {
   float cross_track_m() const { return cross_track_m_; }
   // The planned speed limit at a distance along the path.
   float SpeedLimitAt(float s_m) const;
-  // Seconds the whole path takes at the planned speeds, starting and ending at rest: a guide
-  // for a level's time limit.
-  double PlannedTime() const;
+  // Seconds from the start (at rest) to `s_m` along the path at the planned speeds; the whole
+  // path when `s_m` is negative. A guide for a level's time limit.
+  double PlannedTime(float s_m = -1) const;
+  // Where the vehicle's centre comes to rest: a little more than half its length before the end.
+  float stop_m() const { return stop_m_; }
   const AutopilotOptions& options() const { return options_; }
 
  private:
@@ -88,6 +91,7 @@ class Autopilot {
   std::vector<Vec3> points_;  // every kSpacing metres along the path
   std::vector<float> limit_;  // speed limit at each point
   float length_m_ = 0;
+  float stop_m_ = 0;
   size_t index_ = 0;  // segment of the last location
   float progress_m_ = 0;
   float cross_track_m_ = 0;

@@ -92,6 +92,9 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& w) : world(w) {
   bt_world->setGravity(btVector3(0, -9.81f, 0));
   // Static and sleeping objects keep their bounds; we refresh those we move ourselves.
   bt_world->setForceUpdateAllAabbs(false);
+  // With one friction direction per contact, a box on a turning bed creeps outwards under
+  // forces well below its grip, and stacked cargo walks off in long curves.
+  bt_world->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 }
 
 PhysicsImpl::~PhysicsImpl() {
@@ -328,6 +331,9 @@ void PhysicsImpl::BuildBody(RigidBody& b, std::vector<Collider*> members) {
     rigid->setActivationState(DISABLE_DEACTIVATION);
     group = kGroupKinematic;
   }
+  // Friction anchors keep a contact point where it first touched while the friction holds, so
+  // resting cargo sticks to a turning bed instead of creeping a little every step.
+  rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_HAS_FRICTION_ANCHOR);
   if (!b.use_gravity()) rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   bt_world->addRigidBody(rigid.get(), group, mask);
   if (!b.use_gravity()) rigid->setGravity(btVector3(0, 0, 0));

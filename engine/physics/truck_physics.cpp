@@ -32,6 +32,11 @@ constexpr float kTiltSteerRate = 5.0f;
 constexpr float kTiltDeadZone = 0.04f;
 // At speed the player's lock shrinks to what the tyres can hold, but never below this share.
 constexpr float kMinLockShare = 0.25f;
+// Drift assist: yaw damping that starts at this rear slip angle and is full this much later,
+// taking out this share of the yaw rate per second.
+constexpr float kDriftAssistFromDeg = 12;
+constexpr float kDriftAssistFullDeg = 15;
+constexpr float kDriftAssistRate = 3;
 
 struct GlobalSettings {
   HandlingMode handling = HandlingMode::Simulation;
@@ -128,6 +133,7 @@ AutopilotVehicle TruckPhysics::autopilot_vehicle() const {
   v.brake_force_n = preset_.brake_force_n;
   v.drag = preset_.drag;
   v.max_speed_ms = preset_.max_speed_ms;
+  v.length_m = preset_.length() + preset_.wheel_radius;  // the front tyres stand out a little
   return v;
 }
 
@@ -234,8 +240,9 @@ DriveControls TruckPhysics::ReadPlayerInput(float dt) {
   player_steer_ = Approach(player_steer_, target, rate * dt);
 
   // The lock the tyres can hold at this speed, so a full turn of the wheel does not spin the
-  // truck at speed.
-  const float v = std::fabs(forward_speed());
+  // truck at speed. Whole speed, not forward speed: a truck sliding sideways must not get
+  // more lock as its forward speed falls.
+  const float v = velocity().Length();
   const float lock = preset_.max_steer_deg * math::kDeg2Rad;
   float holdable = v > 1 ? std::atan(preset_.wheelbase * preset_.grip * kGravity / (v * v)) : lock;
   float share = std::clamp(holdable / lock, kMinLockShare, 1.0f);
@@ -275,6 +282,20 @@ void TruckPhysics::Apply(const DriveControls& c, float dt) {
   }
   const btVector3 vel = chassis.getLinearVelocity();
   chassis.applyCentralForce(-vel * vel.length() * p.drag);
+  if (handling_mode() == HandlingMode::Drift) AssistDrift(chassis);
+}
+
+void TruckPhysics::AssistDrift(btRigidBody& chassis) {
+  // With its weak rear grip the truck would spin at the first full lock; past a modest slide
+  // the yaw is damped so the slide can be held and caught.
+  const float slip = rear_slip_angle_deg();
+  if (slip < kDriftAssistFromDeg) return;
+  const btVector3 up = chassis.getWorldTransform().getBasis().getColumn(1);
+  const float yaw_rate = chassis.getAngularVelocity().dot(up);
+  const float inv_inertia = chassis.getInvInertiaDiagLocal().y();
+  if (inv_inertia <= 0) return;
+  const float strength = std::min(1.0f, (slip - kDriftAssistFromDeg) / kDriftAssistFullDeg);
+  chassis.applyTorque(-up * (yaw_rate / inv_inertia * kDriftAssistRate * strength));
 }
 
 void TruckPhysics::BeforeStep(float dt) {
@@ -289,6 +310,8 @@ void TruckPhysics::BeforeStep(float dt) {
 void TruckPhysics::AfterStep() {
   if (!rig_) return;
   for (int i = 0; i < kWheelCount; ++i) {
+    // Updating the wheel's transform clears Bullet's contact flag, so read it first.
+    wheel_contacts_[i] = rig_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
     rig_->vehicle->updateWheelTransform(i, false);
     const btTransform& t = rig_->vehicle->getWheelTransformWS(i);
     wheel_poses_[i] = {FromBt(t.getOrigin()), FromBt(t.getRotation())};
@@ -300,13 +323,16 @@ void TruckPhysics::AfterStep() {
 // --- state ---
 
 float TruckPhysics::forward_speed() const {
-  if (!rig_) return 0;
+  if (!rig_) return Vec3::Dot(velocity(), attached() ? transform().forward() : Vec3::Forward());
   const btRigidBody& b = *rig_->chassis();
   return b.getLinearVelocity().dot(b.getWorldTransform().getBasis().getColumn(2));
 }
 
 Vec3 TruckPhysics::velocity() const {
-  return rig_ ? FromBt(rig_->chassis()->getLinearVelocity()) : Vec3{};
+  if (rig_) return FromBt(rig_->chassis()->getLinearVelocity());
+  // Not built yet (before the first step): the body's own setting.
+  const RigidBody* body = attached() ? game_object().GetComponent<RigidBody>() : nullptr;
+  return body ? body->velocity() : Vec3{};
 }
 
 float TruckPhysics::rear_slip_angle_deg() const {
@@ -334,7 +360,7 @@ Pose TruckPhysics::wheel_pose(int wheel) const {
 
 bool TruckPhysics::wheel_in_contact(int wheel) const {
   if (!rig_ || wheel < 0 || wheel >= kWheelCount) return false;
-  return rig_->vehicle->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+  return wheel_contacts_[wheel];
 }
 
 float TruckPhysics::steer_angle_deg() const {

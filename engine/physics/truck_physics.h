@@ -19,6 +19,9 @@ namespace engine {
 namespace detail {
 struct VehicleRig;
 }
+}  // namespace engine
+class btRigidBody;
+namespace engine {
 
 // Simulation keeps the rear tyres' grip; Drift takes much of it away so the rear slides out in
 // curves.
@@ -47,7 +50,7 @@ struct VehiclePreset {
   float suspension_rest_m = 0.35f, suspension_travel_m = 0.25f;
   float suspension_stiffness = 30;  // per unit of mass, so heavier trucks sit the same
   float grip = 1.2f;                // tyre friction, both axles
-  float drift_rear_grip = 0.45f;    // rear tyres in the drift handling mode
+  float drift_rear_grip = 0.6f;     // rear tyres in the drift handling mode
   // Drive.
   float engine_force_n = 7000;  // rear-wheel drive, at full throttle
   float brake_force_n = 18000;  // all wheels together, at full brake
@@ -134,6 +137,7 @@ class TruckPhysics : public Component {
   void AfterStep();
   DriveControls ReadPlayerInput(float dt);
   void Apply(const DriveControls& c, float dt);
+  void AssistDrift(btRigidBody& chassis);
   AutopilotPose CurrentPose() const;
 
   VehiclePreset preset_;
@@ -143,6 +147,7 @@ class TruckPhysics : public Component {
   DriveControls controls_;
   float player_steer_ = 0;
   std::array<Pose, kWheelCount> wheel_poses_{};
+  std::array<bool, kWheelCount> wheel_contacts_{};
   std::array<Ref<SceneObject>, kWheelCount> wheel_objects_{};
   // Runtime state.
   PhysicsWorld* world_ = nullptr;

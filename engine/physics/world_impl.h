@@ -2,6 +2,7 @@
 // surface; only engine/physics sources include it.
 #pragma once
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -135,7 +136,11 @@ struct PhysicsImpl {
 // The closest hit that is neither a trigger nor the caster's own body, with the part it hit.
 struct ClosestSolidHit : btCollisionWorld::ClosestRayResultCallback {
   ClosestSolidHit(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
-      : ClosestRayResultCallback(from, to), skip_(skip) {}
+      : ClosestRayResultCallback(from, to), skip_(skip) {
+    // Bullet's default ray test against boxes loses precision on large ones (a ground plane of
+    // a kilometre or more), and wheel rays then miss the ground now and then.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (obj == skip_ || !obj->hasContactResponse()) return false;

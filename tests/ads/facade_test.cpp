@@ -8,24 +8,8 @@
 #include "engine/core/time.h"
 #include "engine/testing/host.h"
 #include "engine/ui/ui.h"
+#include "tests/support/admob_testing.h"
 #include "ui/bubble_info_ui.h"
-
-struct AdmobScriptTesting {
-  static void Register(AdmobScript& ad, engine::ads::RewardBasedVideoAd* video) {
-    AdmobScript::Instance = &ad;
-    ad.rewardBasedVideo = video;
-    if (!video) return;
-    video->OnAdRewarded = [&ad] {
-      if (ad.onRewardFunc) ad.onRewardFunc();
-    };
-    video->OnAdClosed = [&ad] {
-      if (ad.onCloseFunc) ad.onCloseFunc();
-    };
-  }
-  static bool scheduled(const AdmobScript& ad) { return ad.bShowInterstitial; }
-  static float due(const AdmobScript& ad) { return ad.fShowInterstitial; }
-  static void SetChance(int c) { AdmobScript::s_showInterstitial = c; }
-};
 
 namespace {
 

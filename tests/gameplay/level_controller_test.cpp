@@ -15,22 +15,7 @@
 #include "gameplay/bolumbilgileri.h"
 #include "gameplay/oyunkontrol.h"
 #include "scenes/scenes.h"
-
-// Registers an ad manager with a rewarded video, the way the ad manager does at its start step.
-struct AdmobScriptTesting {
-  static void Register(AdmobScript& ad, engine::ads::RewardBasedVideoAd* video) {
-    AdmobScript::Instance = &ad;
-    ad.rewardBasedVideo = video;
-    video->OnAdRewarded = [&ad] {
-      if (ad.onRewardFunc) ad.onRewardFunc();
-    };
-    video->OnAdClosed = [&ad] {
-      if (ad.onCloseFunc) ad.onCloseFunc();
-    };
-  }
-  static bool scheduled(const AdmobScript& ad) { return ad.bShowInterstitial; }
-  static float due(const AdmobScript& ad) { return ad.fShowInterstitial; }
-};
+#include "tests/support/admob_testing.h"
 
 namespace {
 
@@ -60,10 +45,9 @@ struct Level {
   }
   oyunkontrol& c() { return *oyunkontrol::Instance; }
   SceneObject& Find(const std::string& name) {
-    for (SceneObject* o : host.engine().AllObjects())
-      if (o->name() == name && !o->destroyed()) return *o;
-    ADD_FAILURE() << "no object " << name;
-    throw std::runtime_error(name);
+    SceneObject* o = host.engine().FindAnyByName(name);
+    if (!o) throw std::runtime_error("no object named " + name);
+    return *o;
   }
   bool Shown(const std::string& name) { return Find(name).active_in_hierarchy(); }
   std::string TextOf(const std::string& name) {

@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "gameplay/bolumbilgileri.h"
 #include "gameplay/menukontrol.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -33,10 +34,9 @@ struct Menu {
   }
   menukontrol& m() { return *Find("menukontrol").GetComponent<menukontrol>(); }
   SceneObject& Find(const std::string& name) {
-    for (SceneObject* o : host.engine().AllObjects())
-      if (o->name() == name && !o->destroyed()) return *o;
-    ADD_FAILURE() << "no object " << name;
-    throw std::runtime_error(name);
+    SceneObject* o = host.engine().FindAnyByName(name);
+    if (!o) throw std::runtime_error("no object named " + name);
+    return *o;
   }
   bool Shown(const std::string& name) { return Find(name).active_in_hierarchy(); }
   std::string SlotPicture(int slot) {
@@ -323,6 +323,30 @@ TEST(MainMenu, StoreButtonsOpenTheStorePages) {
   EXPECT_EQ(urls[1], urls[0]);
   EXPECT_TRUE(urls[2].starts_with("market://developer?id="));
   EXPECT_EQ(urls[3], urls[2]);
+}
+
+TEST(MainMenu, LabelsTakeTheDeviceLanguage) {
+  struct Case {
+    engine::SystemLanguage language;
+    const char* play;
+    const char* rate_yes;
+  };
+  const Case cases[] = {{engine::SystemLanguage::kFrench, "JOUER", nullptr},
+                        {engine::SystemLanguage::kJapanese, "プレイ", nullptr},
+                        {engine::SystemLanguage::kEnglish, "PLAY", "RATE NOW"}};
+  for (const Case& c : cases) {
+    Menu menu;
+    menu.host.engine().SetSystemLanguage(c.language);
+    g::txt::GTXTManager::GetInstance().Init();
+    menu.Visit();
+    EXPECT_EQ(menu.Find("play_label").GetComponent<engine::Text>()->text(), c.play);
+    if (c.rate_yes) {
+      // A page built switched off takes its texts when it first shows.
+      menu.Find("ratepage").SetActive(true);
+      menu.host.Step();
+      EXPECT_EQ(menu.Find("rateyes_label").GetComponent<engine::Text>()->text(), c.rate_yes);
+    }
+  }
 }
 
 }  // namespace
