@@ -1,10 +1,10 @@
 #include "app/script_runner.h"
 
+#include <stb/stb_image_write.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
-
-#include <stb/stb_image_write.h>
 
 #include "engine/core/screen_capture.h"
 #include "engine/prefs/prefs.h"

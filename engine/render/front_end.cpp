@@ -31,12 +31,12 @@ bool HasEnv(const char* name) {
   return v && *v;
 }
 
-// Mesa's software renderer takes every core unless told otherwise; the game's own thread and
-// the display server want some left.
+// Mesa's software renderer takes every core unless told otherwise; the game's own thread wants
+// one left.
 void LimitSoftwareRendererThreads() {
   if (HasEnv("LP_NUM_THREADS")) return;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned threads = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, 8u);
+  const unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 16u);
   setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
@@ -70,7 +70,7 @@ Key KeyOf(SDL_Keycode k) {
 }
 
 MouseButton ButtonOf(uint8_t b) {
-  return b == SDL_BUTTON_LEFT ? MouseButton::kLeft
+  return b == SDL_BUTTON_LEFT    ? MouseButton::kLeft
          : b == SDL_BUTTON_RIGHT ? MouseButton::kRight
                                  : MouseButton::kOther;
 }
@@ -123,9 +123,9 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const WindowOptions& op
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-  sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
-                                std::max(1, options.height), flags);
+  sdl.window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(1, options.width), std::max(1, options.height), flags);
   if (!sdl.window)
     throw GraphicsUnavailable(std::string("cannot open an OpenGL window: ") + SDL_GetError() +
                               "; the game needs OpenGL 3.3 core (Mesa: libgl1-mesa-dri)");
@@ -155,8 +155,8 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const WindowOptions& op
     fe->shaper_ = TextShaper::LoadConfigured();
     fe->renderer_ = std::make_unique<GlRenderer>(engine, fe->shaper_);
   } catch (const gl::GlError& e) {
-    throw GraphicsUnavailable(std::string("the renderer cannot start on ") +
-                              fe->gl_description_ + ": " + e.what());
+    throw GraphicsUnavailable(std::string("the renderer cannot start on ") + fe->gl_description_ +
+                              ": " + e.what());
   }
   fe->renderer_->SetSteeringWheel(&fe->wheel_);
   UiSystem::Of(engine).SetTextMeasurer(std::make_unique<ShapingTextMeasurer>(fe->shaper_));

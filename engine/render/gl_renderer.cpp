@@ -61,8 +61,7 @@ bool SphereVisible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
 
 float MaxScale(const Mat4& m) {
   float s = 0;
-  for (int c = 0; c < 3; ++c)
-    s = std::max(s, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.Length());
+  for (int c = 0; c < 3; ++c) s = std::max(s, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.Length());
   return s;
 }
 
@@ -190,8 +189,8 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
 
   glGenTextures(1, &m.atlas_texture);
   glBindTexture(GL_TEXTURE_2D, m.atlas_texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m.atlas.size(), m.atlas.size(), 0, GL_RED,
-               GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m.atlas.size(), m.atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -394,8 +393,8 @@ const void* GlRenderer::UploadMesh(const std::shared_ptr<const Mesh>& mesh) {
     for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
       const uint32_t a = src.indices[i], b = src.indices[i + 1], c = src.indices[i + 2];
       if (a >= n || b >= n || c >= n) continue;
-      const Vec3 face = Vec3::Cross(src.positions[b] - src.positions[a],
-                                    src.positions[c] - src.positions[a]);
+      const Vec3 face =
+          Vec3::Cross(src.positions[b] - src.positions[a], src.positions[c] - src.positions[a]);
       normals[a] += face;
       normals[b] += face;
       normals[c] += face;
@@ -408,8 +407,8 @@ const void* GlRenderer::UploadMesh(const std::shared_ptr<const Mesh>& mesh) {
   for (size_t i = 0; i < n; ++i) {
     const Vec3 p = src.positions[i];
     const Vec2 uv = i < src.uvs.size() ? src.uvs[i] : Vec2{};
-    vertices.insert(vertices.end(), {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z,
-                                     uv.x, uv.y});
+    vertices.insert(vertices.end(),
+                    {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y});
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
@@ -432,8 +431,8 @@ const void* GlRenderer::UploadMesh(const std::shared_ptr<const Mesh>& mesh) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+               GL_STATIC_DRAW);
   const GLsizei stride = 8 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -504,10 +503,10 @@ void GlRenderer::RenderScene() {
                              ? std::min(camera->far_clip, settings_.draw_distance_m)
                              : camera->far_clip;
   const float near_clip = std::clamp(camera->near_clip, 0.01f, far_clip * 0.5f);
-  const Mat4 view_proj = Mat4::Perspective(camera->field_of_view_deg,
-                                           static_cast<float>(m.width) / m.height, near_clip,
-                                           far_clip) *
-                         Mat4::View(eye, ct.rotation());
+  const Mat4 view_proj =
+      Mat4::Perspective(camera->field_of_view_deg, static_cast<float>(m.width) / m.height,
+                        near_clip, far_clip) *
+      Mat4::View(eye, ct.rotation());
   const auto planes = FrustumPlanes(view_proj);
 
   // What to draw: visible mesh renderers with a mesh.
@@ -619,7 +618,11 @@ Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
     // Only what stands near the shadowed square can cast into it.
     const Vec3 c = item.model.TransformPoint(item.mesh->centre);
     const float rad = item.mesh->radius * MaxScale(item.model);
-    if (std::abs(Vec3::Dot(c, r) - cr) > reach + rad || std::abs(Vec3::Dot(c, up) - cu) > reach + rad)
+    // Ground and road reach far beyond the square: they take shadows and would cast only onto
+    // what lies below them, at the price of filling the whole map.
+    if (rad > 2 * kShadowRadius) continue;
+    if (std::abs(Vec3::Dot(c, r) - cr) > reach + rad ||
+        std::abs(Vec3::Dot(c, up) - cu) > reach + rad)
       continue;
     const Mat4 lm = light * item.model;
     glUniformMatrix4fv(m.depth_light_model, 1, GL_FALSE, lm.data());
@@ -652,8 +655,7 @@ void GlRenderer::FlushUi() {
   const size_t bytes = m.ui_vertices.size() * sizeof(UiVertex);
   if (bytes > m.ui_capacity) {
     m.ui_capacity = std::max(bytes, m.ui_capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.ui_capacity), nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.ui_capacity), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m.ui_vertices.data());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.ui_vertices.size()));
@@ -676,8 +678,8 @@ void GlRenderer::PushQuad(const Quad& corners, const Quad& uvs, Color color, int
   const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
   if (a == 0) return;
   auto v = [&](int i) {
-    return UiVertex{corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a,
-                    static_cast<float>(mode)};
+    return UiVertex{
+        corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a, static_cast<float>(mode)};
   };
   m.ui_vertices.insert(m.ui_vertices.end(), {v(0), v(1), v(2), v(0), v(2), v(3)});
 }
@@ -805,7 +807,8 @@ void GlRenderer::DrawWheel(const SteeringWheel& wheel) {
              kPlain);
   }
   // Three spokes and a mark at the top of the rim that shows the turn.
-  for (float base : {math::kPi * 0.5f, math::kPi * (0.5f + 2.0f / 3), math::kPi * (0.5f + 4.0f / 3)}) {
+  for (float base :
+       {math::kPi * 0.5f, math::kPi * (0.5f + 2.0f / 3), math::kPi * (0.5f + 4.0f / 3)}) {
     const float a = base + turn;
     const Vec2 dir{std::cos(a), std::sin(a)}, side{-dir.y * outer * 0.08f, dir.x * outer * 0.08f};
     const Vec2 tip = c + dir * inner;

@@ -23,7 +23,7 @@ namespace engine {
 
 // What a graphics quality level turns on.
 struct RenderSettings {
-  int msaa_samples = 0;       // 0: no multisampling
+  int msaa_samples = 0;  // 0: no multisampling
   bool shadows = false;
   int shadow_map_size = 0;    // texels a side
   float draw_distance_m = 0;  // 0: the camera's far clip

@@ -12,9 +12,9 @@
 namespace engine {
 
 struct AtlasGlyph {
-  bool blank = true;       // nothing to draw (a space), or it did not fit
+  bool blank = true;  // nothing to draw (a space), or it did not fit
   int width = 0, height = 0;
-  int left = 0, top = 0;   // as GlyphBitmap
+  int left = 0, top = 0;                 // as GlyphBitmap
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates, v from the top row
 };
 

@@ -93,11 +93,13 @@ void LayOutText(const TextShaper& shaper, std::string_view utf8, const TextBox& 
   for (size_t i = 0; i < lines.size(); ++i) {
     auto shaped = shaper.Shape(lines[i]);
     const float width = shaped->width_em * box.font_size;
-    const float left = column == 0 ? 0 : column == 1 ? (box.width - width) * 0.5f : box.width - width;
+    const float left = column == 0   ? 0
+                       : column == 1 ? (box.width - width) * 0.5f
+                                     : box.width - width;
     const float baseline = top - metrics.ascent - line_height * static_cast<float>(i);
     for (const ShapedGlyph& g : shaped->glyphs)
-      out->push_back({g.font, g.glyph, left + g.x_em * box.font_size,
-                      baseline + g.y_em * box.font_size});
+      out->push_back(
+          {g.font, g.glyph, left + g.x_em * box.font_size, baseline + g.y_em * box.font_size});
   }
 }
 

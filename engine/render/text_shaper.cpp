@@ -112,14 +112,14 @@ std::shared_ptr<TextShaper> TextShaper::Load(const std::filesystem::path& primar
 
   std::string error;
   auto first = open(primary, &error);
-  if (!first)
-    throw FontError(error + "; install fonts-dejavu-core or set \"ui.font\" in settings");
+  if (!first) throw FontError(error + "; install fonts-dejavu-core or set \"ui.font\" in settings");
   shaper->fonts_.push_back(std::move(first));
   for (const auto& path : fallbacks) {
     if (auto f = open(path, &error))
       shaper->fonts_.push_back(std::move(f));
     else
-      Log::Line("Text: " + error + "; texts in scripts that the UI font lacks show as boxes "
+      Log::Line("Text: " + error +
+                "; texts in scripts that the UI font lacks show as boxes "
                 "(install fonts-wqy-microhei)");
   }
   return shaper;
@@ -220,8 +220,8 @@ ShapedLine TextShaper::ShapeUncached(std::string_view utf8_line) const {
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
     const float to_em = 1.0f / f.upem;
     for (unsigned g = 0; g < count; ++g) {
-      out.glyphs.push_back({run.font, info[g].codepoint, pen + pos[g].x_offset * to_em,
-                            pos[g].y_offset * to_em});
+      out.glyphs.push_back(
+          {run.font, info[g].codepoint, pen + pos[g].x_offset * to_em, pos[g].y_offset * to_em});
       pen += pos[g].x_advance * to_em;
     }
   }
