@@ -105,8 +105,10 @@ void main() {
   if (u_textured == 1) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
   float sun = max(dot(n, u_to_sun), 0.0);
   float lit = (u_shadows == 1 && sun > 0.0) ? Lit() : 1.0;
-  vec3 ambient = mix(vec3(0.30, 0.28, 0.25), vec3(0.55, 0.62, 0.75), n.y * 0.5 + 0.5);
-  vec3 color = base * (ambient + vec3(1.0, 0.95, 0.85) * (0.75 * sun * lit));
+  // Sky light from above, bounced light from below; an upward face in full sun comes out at
+  // about its own colour.
+  vec3 ambient = mix(vec3(0.26, 0.25, 0.23), vec3(0.44, 0.47, 0.54), n.y * 0.5 + 0.5);
+  vec3 color = base * (ambient + vec3(1.0, 0.96, 0.88) * (0.64 * sun * lit));
   float fog = clamp((length(to_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 1.0), 0.0, 1.0);
   o_color = vec4(mix(color, u_fog_color, fog * fog), u_color.a);
 }
