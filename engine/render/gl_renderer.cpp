@@ -24,6 +24,13 @@ constexpr float kShadowDepth = 200;
 // Pictures the UI has not drawn for this many frames give their GPU copy back.
 constexpr int64_t kTextureKeepFrames = 300;
 constexpr int64_t kSweepEveryFrames = 120;
+// World units per pixel of a 3D text's font size at a character size of 1.
+constexpr float kTextMeshUnitsPerPixel = 0.1f;
+
+struct TextVertex {
+  float x, y, z, u, v;
+  uint8_t r, g, b, a;
+};
 
 struct UiVertex {
   float x, y, u, v;
@@ -110,7 +117,10 @@ struct GlRenderer::Impl {
   int shadow_size = 0;
   GLuint shadow_fbo = 0, shadow_map = 0;
 
-  GLuint scene_program = 0, depth_program = 0, ui_program = 0;
+  GLuint scene_program = 0, depth_program = 0, ui_program = 0, text_program = 0;
+  GLint text_view_proj = -1;
+  GLuint text_vao = 0, text_vbo = 0;
+  std::vector<TextVertex> text_vertices;
   struct {
     GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadows,
         shadow_map, shadow_texel, textured, texture;
@@ -142,6 +152,10 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   m.scene_program = gl::BuildProgram("scene", gl::kSceneVertex, gl::kSceneFragment);
   m.depth_program = gl::BuildProgram("shadow", gl::kDepthVertex, gl::kDepthFragment);
   m.ui_program = gl::BuildProgram("UI", gl::kUiVertex, gl::kUiFragment);
+  m.text_program = gl::BuildProgram("3D text", gl::kText3dVertex, gl::kText3dFragment);
+  m.text_view_proj = glGetUniformLocation(m.text_program, "u_view_proj");
+  glUseProgram(m.text_program);
+  glUniform1i(glGetUniformLocation(m.text_program, "u_glyphs"), 1);
   auto& u = m.scene_u;
   const GLuint p = m.scene_program;
   u.model = glGetUniformLocation(p, "u_model");
@@ -185,6 +199,19 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+  glGenVertexArrays(1, &m.text_vao);
+  glGenBuffers(1, &m.text_vbo);
+  glBindVertexArray(m.text_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.text_vbo);
+  const GLsizei text_stride = sizeof(TextVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, text_stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, text_stride,
+                        reinterpret_cast<void*>(offsetof(TextVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, text_stride,
+                        reinterpret_cast<void*>(offsetof(TextVertex, r)));
   glBindVertexArray(0);
 
   glGenTextures(1, &m.atlas_texture);
@@ -214,6 +241,9 @@ GlRenderer::~GlRenderer() {
   GLuint rbs[] = {m.frame_color, m.frame_depth, m.msaa_color, m.msaa_depth};
   glDeleteRenderbuffers(4, rbs);
   glDeleteBuffers(1, &m.ui_vbo);
+  glDeleteBuffers(1, &m.text_vbo);
+  glDeleteVertexArrays(1, &m.text_vao);
+  glDeleteProgram(m.text_program);
   glDeleteVertexArrays(1, &m.ui_vao);
   glDeleteProgram(m.scene_program);
   glDeleteProgram(m.depth_program);
@@ -567,6 +597,8 @@ void GlRenderer::RenderScene() {
     ++stats_.draw_calls;
   };
   for (const auto& item : m.items) draw(item);
+  DrawTextMeshes(view_proj);
+  glUseProgram(m.scene_program);
   if (!m.blended.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -640,6 +672,7 @@ Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
 void GlRenderer::FlushUi() {
   Impl& m = *impl_;
   if (m.ui_vertices.empty()) return;
+  UploadAtlas();
   if (m.batch.clipped) {
     glEnable(GL_SCISSOR_TEST);
     const Rect& c = m.batch.clip;
@@ -770,10 +803,19 @@ void GlRenderer::RenderUi() {
     DrawWheel(*wheel_);
   }
 
-  // Glyphs rasterized during this frame reach the GPU before the batch that uses them is drawn.
+  FlushUi();
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::UploadAtlas() {
+  Impl& m = *impl_;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.atlas_texture);
+  // Glyphs rasterized since the last upload reach the GPU before anything that uses them is drawn.
   if (m.atlas.dirty_first_row() < m.atlas.dirty_last_row()) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m.atlas_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int first = m.atlas.dirty_first_row();
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, m.atlas.size(), m.atlas.dirty_last_row() - first,
@@ -781,12 +823,65 @@ void GlRenderer::RenderUi() {
                     m.atlas.pixels().data() + static_cast<size_t>(first) * m.atlas.size());
     m.atlas.MarkUploaded();
   }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawTextMeshes(const Mat4& view_proj) {
+  Impl& m = *impl_;
+  m.text_vertices.clear();
+  for (const TextMesh* t : UiSystem::Of(engine_).text_meshes()) {
+    if (!t->is_active_and_enabled() || t->text().empty()) continue;
+    const float px_size = static_cast<float>(t->font_size());
+    const int px = std::clamp(t->font_size(), 1, 512);
+    const float unit = t->character_size() * kTextMeshUnitsPerPixel;
+    // The block's corner, edge middle or middle that the anchor names sits at the object.
+    const auto lines = BreakLines(*shaper_, t->text(), px_size, 0);
+    float width = 0;
+    for (auto line : lines) width = std::max(width, shaper_->Shape(line)->width_em * px_size);
+    const float height = shaper_->Metrics(px_size).line_height() * static_cast<float>(lines.size());
+    const int column = static_cast<int>(t->anchor()) % 3, row = static_cast<int>(t->anchor()) / 3;
+    const Vec2 corner{-width * 0.5f * column, -height * (1.0f - 0.5f * row)};
+    TextBox box{width, height, px_size, 1, t->anchor(), false};
+    m.laid.clear();
+    LayOutText(*shaper_, t->text(), box, &m.laid);
+    const Mat4 model = WorldMatrix(t->transform()) * Mat4::Scale({unit, unit, unit});
+    const Color c = t->color();
+    const uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    for (const LaidGlyph& lg : m.laid) {
+      const AtlasGlyph& glyph = m.atlas.Get(lg.font, lg.glyph, px);
+      if (glyph.blank) continue;
+      const float x0 = corner.x + lg.x + glyph.left, y1 = corner.y + lg.baseline + glyph.top;
+      const float x1 = x0 + glyph.width, y0 = y1 - glyph.height;
+      auto v = [&](float x, float y, float u, float vv) {
+        const Vec3 p = model.TransformPoint({x, y, 0});
+        return TextVertex{p.x, p.y, p.z, u, vv, r, g, b, a};
+      };
+      m.text_vertices.insert(m.text_vertices.end(),
+                             {v(x0, y0, glyph.u0, glyph.v1), v(x1, y0, glyph.u1, glyph.v1),
+                              v(x1, y1, glyph.u1, glyph.v0), v(x0, y0, glyph.u0, glyph.v1),
+                              v(x1, y1, glyph.u1, glyph.v0), v(x0, y1, glyph.u0, glyph.v0)});
+      ++stats_.glyphs;
+    }
+    ++stats_.text_meshes;
+  }
+  if (m.text_vertices.empty()) return;
+  UploadAtlas();
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.atlas_texture);
-  FlushUi();
-  glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(0);
-  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.text_program);
+  glUniformMatrix4fv(m.text_view_proj, 1, GL_FALSE, view_proj.data());
+  glBindVertexArray(m.text_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.text_vbo);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(m.text_vertices.size() * sizeof(TextVertex)),
+               m.text_vertices.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.text_vertices.size()));
+  ++stats_.draw_calls;
+  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 

@@ -38,6 +38,7 @@ struct RenderStats {
   int meshes_culled = 0;
   int ui_commands = 0;
   int glyphs = 0;
+  int text_meshes = 0;
   int draw_calls = 0;
 };
 
@@ -67,6 +68,8 @@ class GlRenderer {
   void RenderScene();
   Mat4 RenderShadows(const Transform& camera, Vec3 eye);
   void RenderUi();
+  void DrawTextMeshes(const Mat4& view_proj);
+  void UploadAtlas();
   void DrawCommandQuads(const DrawCommand& cmd, Vec2 offset, Color color);
   void DrawText(const DrawCommand& cmd, Vec2 offset, Color color);
   void DrawWheel(const SteeringWheel& wheel);

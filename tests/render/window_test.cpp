@@ -414,6 +414,43 @@ TEST_F(HostWindowTest, ACaptureAtTheEndOfAFrameSeesThatFramesPicture) {
   EXPECT_EQ(Picture::From(edge).At(5, 2), (std::array<int, 3>{0, 128, 0}));
 }
 
+TEST_F(HostWindowTest, TextMeshesStandInTheSceneWhereTheirObjectIs) {
+  SceneObject& cam = engine().CreateObject("cam");
+  cam.AddComponent<Camera>().background = {1, 1, 1, 1};
+  // Straight ahead, 10 m away, centred on its object; a second one far to the left, off screen.
+  SceneObject& sign = engine().CreateObject("sign");
+  sign.transform().SetPosition({0, 0, 10});
+  TextMesh& text = sign.AddComponent<TextMesh>();
+  text.SetText("L");
+  text.SetFontSize(200);
+  text.SetCharacterSize(0.1f);
+  text.SetColor({0, 0, 0, 1});
+  text.SetAnchor(TextAnchor::kMiddleCenter);
+  SceneObject& away = engine().CreateObject("away");
+  away.transform().SetPosition({-100, 0, 10});
+  away.AddComponent<TextMesh>().SetText("AWAY");
+  Frames(1);
+  const Picture p = Capture();
+  Save(p, "text_mesh.png");
+  auto dark = [](auto c) { return c[0] < 90; };
+  // The ink's box, around the middle of the screen.
+  int x0 = 1280, x1 = 0, y0 = 720, y1 = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (dark(p.At(x, y))) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_LT(x0, x1);
+  EXPECT_NEAR((x0 + x1) / 2, 640, 40);
+  EXPECT_NEAR((y0 + y1) / 2, 360, 40);
+  EXPECT_GT(y1 - y0, 80);
+  // Read from behind the object it is an L, not its mirror: its upper half is the stem on the left.
+  const int w = x1 - x0;
+  EXPECT_GT(p.Count(x0, y0, x0 + w / 3, (y0 + y1) / 2, dark), 200);
+  EXPECT_EQ(p.Count(x0 + w / 2, y0, x1 + 1, (y0 + y1) / 2, dark), 0);
+  EXPECT_EQ(front_->renderer().stats().text_meshes, 2);
+}
+
 TEST_F(HostWindowTest, AResizedWindowResizesTheScreen) {
   BuildStill();
   Frames(1);
