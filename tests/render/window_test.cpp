@@ -14,6 +14,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/mesh.h"
+#include "engine/physics/truck_physics.h"
 #include "engine/render/front_end.h"
 #include "engine/testing/host.h"
 #include "engine/ui/ui.h"
@@ -281,6 +282,50 @@ TEST_F(HostWindowTest, MousePressesAreTouchesOnTheGamesButtons) {
   EXPECT_TRUE(engine().input().GetKeyDown(Key::kC));
   engine().Frame(host_->dt());
   EXPECT_FALSE(engine().input().GetKeyDown(Key::kC));
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(HostWindowTest, TheOnScreenWheelSteersTheTruckWhenTheWheelIsChosen) {
+  host_->LoadScene(0);
+  Frames(2);
+  TruckPhysics::SetSteeringInput(SteeringInput::Wheel);
+  engine().LoadSceneNow(1);
+  Frames(30);
+  ASSERT_TRUE(front_->wheel().visible());
+  // Drawn at the bottom left: its dark rim on the left of the disc.
+  const Vec2 c = front_->wheel().centre();
+  const float r = front_->wheel().radius();
+  const Picture p = Capture();
+  Save(p, "wheel.png");
+  const auto rim = p.At(static_cast<int>(c.x - r * 0.9f), static_cast<int>(720 - c.y));
+  EXPECT_LT(rim[0] + rim[1] + rim[2], 200) << Show(rim);
+  // Grab the top of the disc and drag it a quarter turn clockwise, to its right side.
+  const int cx = static_cast<int>(c.x), cy = static_cast<int>(720 - c.y);
+  const int top = cy - static_cast<int>(r * 0.8f), side = cx + static_cast<int>(r * 0.8f);
+  PushMouse(SDL_MOUSEBUTTONDOWN, cx, top);
+  PushMotion(cx + static_cast<int>(r * 0.56f), cy - static_cast<int>(r * 0.56f));
+  PushMotion(side, cy);
+  Frames(30);
+  EXPECT_NEAR(engine().input().wheel_angle_deg, 90, 2);
+  auto* truck = engine().FindByName("Truck")->GetComponent<TruckPhysics>();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_GT(truck->controls().steer, 0.1f) << "the wheel turned right steers right";
+  // Let go: the wheel comes back to the middle, and so does the steering.
+  PushMouse(SDL_MOUSEBUTTONUP, side, cy);
+  Frames(60);
+  EXPECT_EQ(engine().input().wheel_angle_deg, 0);
+  EXPECT_NEAR(truck->controls().steer, 0, 0.05f);
+  // With the buttons chosen there is no wheel.
+  TruckPhysics::SetSteeringInput(SteeringInput::Buttons);
+  Frames(1);
+  EXPECT_FALSE(front_->wheel().visible());
 }
 
 // The "loading" text of a language's table.
