@@ -18,6 +18,7 @@ namespace {
 constexpr float kTouchDistance = 0.005f;
 // Sums of frame steps are not exact; a step is due when the accumulator is this close to it.
 constexpr double kStepEpsilon = 1e-9;
+constexpr int kSolverIterations = 6;
 
 constexpr int kStaticMask = kMaskAll & ~(kGroupStatic | kGroupKinematic | kGroupTrigger);
 constexpr int kKinematicMask = kMaskAll & ~(kGroupStatic | kGroupKinematic);
@@ -95,6 +96,9 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& w) : world(w) {
   // With one friction direction per contact, a box on a turning bed creeps outwards under
   // forces well below its grip, and stacked cargo walks off in long curves.
   bt_world->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+  // With friction anchors, six iterations hold stacked cargo as well as Bullet's ten within a
+  // few millimetres, and the solver is most of a step's cost.
+  bt_world->getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 PhysicsImpl::~PhysicsImpl() {
