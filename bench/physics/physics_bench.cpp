@@ -2,7 +2,7 @@
 // the truck and 8 boxes on its bed, through whole engine frames.
 #include <benchmark/benchmark.h>
 
-#include <optional>
+#include <memory>
 
 #include "engine/physics/test_track.h"
 #include "engine/testing/host.h"
@@ -36,12 +36,12 @@ void BM_TestTrackDrive(benchmark::State& state) {
   const double frame_dt = state.range(0) / 1000.0;
   double simulated = 0;
   int boxes_kept = kBoxes;
-  std::optional<TrackRun> run;
+  std::unique_ptr<TrackRun> run;
   for (auto _ : state) {
     // Building and tearing down the scene are not what is measured.
     state.PauseTiming();
     run.reset();
-    run.emplace(frame_dt);
+    run = std::make_unique<TrackRun>(frame_dt);
     const Autopilot& pilot = *run->track.truck_physics->autopilot();
     state.ResumeTiming();
     while (!pilot.finished() && run->host.engine().time() < 120) run->host.Step();

@@ -41,8 +41,10 @@ Autopilot::Autopilot(const std::vector<Vec3>& path, AutopilotVehicle vehicle,
 
 void Autopilot::Resample(const std::vector<Vec3>& path) {
   std::vector<Vec3> clean;
-  for (Vec3 p : path)
+  for (Vec3 p : path) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
     if (clean.empty() || Vec3::Distance(clean.back(), p) > 0.01f) clean.push_back(p);
+  }
   if (clean.size() < 2) {
     // Nothing to follow: a single point holds the vehicle where it is.
     points_ = {clean.empty() ? Vec3{} : clean[0], clean.empty() ? Vec3{0, 0, 0.01f} : clean[0]};

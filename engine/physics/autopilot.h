@@ -56,7 +56,8 @@ struct AutopilotPose {
 
 class Autopilot {
  public:
-  // `path` needs at least two points more than a centimetre apart.
+  // `path` needs at least two points more than a centimetre apart; points that are not finite
+  // are left out.
   Autopilot(const std::vector<Vec3>& path, AutopilotVehicle vehicle, AutopilotOptions options = {});
 
   // The controls for the next fixed step of `dt` seconds.

@@ -42,6 +42,11 @@ std::string DescribeMeshProblem(const TriangleMesh* mesh) {
   if (!mesh) return "it has no mesh";
   if (mesh->positions.empty() || mesh->indices.empty()) return "the mesh is empty";
   if (mesh->indices.size() % 3 != 0) return "its index count is not a multiple of 3";
+  for (size_t i = 0; i < mesh->positions.size(); ++i) {
+    Vec3 p = mesh->positions[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return "vertex " + std::to_string(i) + " is not a finite position";
+  }
   for (uint32_t i : mesh->indices)
     if (i >= mesh->positions.size())
       return "index " + std::to_string(i) + " is beyond its " +

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/road.h"
 
 namespace engine {
@@ -93,8 +95,10 @@ TEST(AutopilotTest, DrivesAStandInAlongThePathAndStops) {
 }
 
 TEST(AutopilotTest, APathOfOnePointHoldsTheVehicleStill) {
-  for (const std::vector<Vec3>& path : {std::vector<Vec3>{}, std::vector<Vec3>{{1, 0, 1}},
-                                        std::vector<Vec3>{{1, 0, 1}, {1, 0, 1}}}) {
+  const float nan = std::nanf("");
+  for (const std::vector<Vec3>& path :
+       {std::vector<Vec3>{}, std::vector<Vec3>{{1, 0, 1}}, std::vector<Vec3>{{1, 0, 1}, {1, 0, 1}},
+        std::vector<Vec3>{{1, 0, 1}, {nan, 0, 50}, {1, nan, 80}}}) {
     Autopilot pilot(path, AutopilotVehicle{});
     DriveControls c{};
     for (int i = 0; i < 100; ++i) c = pilot.Update({{}, {0, 0, 1}, Vec3::Up(), {}}, 0.02f);

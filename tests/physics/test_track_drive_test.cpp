@@ -43,12 +43,16 @@ Drive DriveTheTrack(int page, int boxes) {
       3 * pilot.PlannedTime());
   drive.finished = pilot.finished();
   drive.boxes_on_bed = track.BoxesOnBed();
-  for (testing::ContactRecorder* log : box_logs)
-    for (const auto& entry : log->entries)
+  for (testing::ContactRecorder* log : box_logs) {
+    for (const auto& entry : log->entries) {
       if (!entry.trigger && entry.tag != "Player" && entry.tag != "kutular")
         drive.fallen.push_back(log->game_object().name() + " on " + entry.name);
+    }
+  }
   EXPECT_EQ(truck_log.triggers(), 1);
-  if (truck_log.triggers() > 0) EXPECT_EQ(truck_log.entries.back().name, "finish");
+  if (truck_log.triggers() > 0) {
+    EXPECT_EQ(truck_log.entries.back().name, "finish");
+  }
   return drive;
 }
 
