@@ -3,14 +3,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/options.h"
+#include "app/script_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/ui.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -32,6 +36,38 @@ void DumpPrefs() {
     std::cout << engine::FormatPref(key, value) << "\n";
 }
 
+int RunScript(engine::Engine& engine, const app::Options& options) {
+  std::ifstream in(options.script);
+  if (!in) {
+    std::cerr << "harlowmead: cannot read the script " << options.script << "\n";
+    return 1;
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  app::ScriptUi ui;
+  ui.tap = [](engine::Engine& e, const std::string& name) -> std::string {
+    engine::TapResult r = engine::UiSystem::Of(e).Tap(name);
+    return r.ok() ? std::string() : r.message;
+  };
+  ui.read_text = [](engine::Engine& e, const std::string& name, std::string* text) {
+    for (engine::SceneObject* o : e.AllObjects()) {
+      if (o->name() != name || o->destroyed()) continue;
+      if (auto* label = o->GetComponentInChildren<engine::Text>()) {
+        *text = label->text();
+        return true;
+      }
+    }
+    return false;
+  };
+  app::ScriptRunner runner(engine, options.dt, std::move(ui), std::cout);
+  app::ScriptFailure failure = runner.Run(lines);
+  if (!failure.ok()) {
+    std::cerr << options.script << ":" << failure.line << ": " << failure.reason << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int Run(const app::Options& options) {
   engine::Settings::EnsureLoaded();
 
@@ -43,13 +79,19 @@ int Run(const app::Options& options) {
   engine::Log::SetFile((config.data_dir / "harlowmead.log").string());
 
   engine::Engine engine(config);
+  // The UI loads its font now, so a missing one stops the program with its path.
+  engine::UiSystem::Of(engine);
   scenes::RegisterGameScenes(engine);
   engine.input().autopilot = options.autopilot;
+  g::txt::GTXTManager::GetInstance().Init();
   engine.LoadSceneNow(0);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  if (options.frames >= 0) {
+  int status = 0;
+  if (!options.script.empty()) {
+    status = RunScript(engine, options);
+  } else if (options.frames >= 0) {
     // Fast-forward: fixed steps, no waiting.
     for (long i = 0; i < options.frames && !engine.quit_requested() && !g_stop; ++i)
       engine.Frame(options.dt);
@@ -65,7 +107,7 @@ int Run(const app::Options& options) {
     }
   }
   if (options.dump_prefs) DumpPrefs();
-  return 0;
+  return status;
 }
 
 }  // namespace
@@ -86,6 +128,9 @@ int main(int argc, char** argv) {
     return Run(options);
   } catch (const engine::SettingsError& e) {
     std::cerr << "harlowmead: bad settings: " << e.what() << "\n";
+    return 2;
+  } catch (const engine::FontError& e) {
+    std::cerr << "harlowmead: " << e.what() << "\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "harlowmead: " << e.what() << "\n";

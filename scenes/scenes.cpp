@@ -1,13 +1,13 @@
 #include "scenes/scenes.h"
 
-#include "engine/core/log.h"
+#include "scenes/level_scene.h"
+#include "scenes/menu_scene.h"
 
 namespace scenes {
 
 void RegisterGameScenes(engine::Engine& engine) {
-  engine.RegisterScene(0, "menu", [](engine::Engine&) {
-    engine::Log::Line("The menu scene is not built yet: scene 0 is an empty placeholder");
-  });
+  engine.RegisterScene(0, "menu", [](engine::Engine& e) { BuildMenuScene(e); });
+  RegisterLevelScenes(engine);
 }
 
 }  // namespace scenes

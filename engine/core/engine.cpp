@@ -207,6 +207,16 @@ SceneObject* Engine::FindByName(std::string_view name) const {
   return nullptr;
 }
 
+SceneObject* Engine::FindAnyByName(std::string_view name) const {
+  if (SceneObject* active = FindByName(name)) return active;
+  for (ObjectId id : creation_order_) {
+    if (!IsAlive(id)) continue;
+    SceneObject* o = slots_[id.index].object.get();
+    if (!o->destroyed_ && o->name_ == name) return o;
+  }
+  return nullptr;
+}
+
 std::vector<SceneObject*> Engine::AllObjects() const {
   std::vector<SceneObject*> all;
   for (ObjectId id : creation_order_)

@@ -128,6 +128,8 @@ class Engine {
   std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
   // The first active object of that name, searched in creation order.
   SceneObject* FindByName(std::string_view name) const;
+  // The same, or else the first inactive one not yet destroyed (tests, scripted runs).
+  SceneObject* FindAnyByName(std::string_view name) const;
   // Every live object, in creation order (inactive ones too).
   std::vector<SceneObject*> AllObjects() const;
   bool IsAlive(ObjectId id) const {

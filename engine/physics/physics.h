@@ -18,6 +18,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/mesh.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -30,14 +31,8 @@ struct PhysicsImpl;
 struct PhysicsRecord;
 }  // namespace detail
 
-// Triangles in an object's own space. Roads and terrain use it for their MeshCollider and hand
-// the same data to a renderer; normals and uvs are for drawing only and may be empty.
-struct TriangleMesh {
-  std::vector<Vec3> positions;
-  std::vector<Vec3> normals;
-  std::vector<Vec2> uvs;
-  std::vector<uint32_t> indices;  // three per triangle
-};
+// Roads and terrain hand the same triangles to their MeshCollider and to a renderer.
+using TriangleMesh = Mesh;
 
 // Base of the colliders. Solid colliders of an object with a RigidBody (or of its children) move
 // with that body; colliders with no body above them are static. A trigger reports overlaps and

@@ -1,0 +1,50 @@
+// Triangle meshes in an object's own space, and the component that gives an object its shape
+// for drawing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+struct Mesh {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;      // one per position; may be empty
+  std::vector<Vec2> uvs;          // one per position; may be empty
+  std::vector<uint32_t> indices;  // three per triangle
+
+  // A box of this size centred on `center`, with flat normals.
+  static std::shared_ptr<Mesh> Box(Vec3 size, Vec3 center = {});
+  // A cylinder along the x axis (a wheel), with `sides` facets.
+  static std::shared_ptr<Mesh> Cylinder(float radius, float width, int sides = 16);
+  // Appends another mesh moved by `offset`.
+  void Append(const Mesh& other, Vec3 offset = {});
+};
+
+// The shape an object's mesh renderer draws.
+class MeshFilter : public Component {
+ public:
+  MeshFilter() = default;
+  explicit MeshFilter(std::shared_ptr<const Mesh> mesh) : mesh_(std::move(mesh)) {}
+  MeshFilter(const MeshFilter&) = default;
+  const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+  void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+
+ private:
+  std::shared_ptr<const Mesh> mesh_;  // shared by clones; never changed in place
+};
+
+// A camera the renderer draws the scene from: its object's pose, looking along +z.
+class Camera : public Component {
+ public:
+  float field_of_view_deg = 60;
+  float near_clip = 0.3f;
+  float far_clip = 1000;
+  Color background{0.55f, 0.72f, 0.9f, 1};
+};
+
+}  // namespace engine

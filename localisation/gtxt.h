@@ -1,0 +1,100 @@
+// Text tables: a small file of tab-separated rows in a lightly scrambled gzip stream.
+//
+// File layout: key byte A, key byte B, then a gzip stream whose first and last big-endian
+// 32-bit words are stored XORed with A and B sign-extended to 32 bits. The stream holds UTF-8
+// lines ending at LF (a CR before it stays in the line), cells split at TAB; line 0 names the
+// fields, every later line is a row, except an empty last line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace g::txt {
+
+// A table that cannot be read: too short, not gzip once unscrambled, missing, or a row the
+// row filler refuses. The storage has received nothing when this is thrown.
+class TxtReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Base of row records. Clone gives a copy of the same dynamic type, which is how the reader
+// makes one row per line from a prototype.
+class GTXT {
+ public:
+  GTXT() = default;
+  virtual ~GTXT() = default;
+  virtual std::shared_ptr<GTXT> Clone() const { return std::make_shared<GTXT>(*this); }
+};
+
+using GTXTList = std::vector<std::shared_ptr<GTXT>>;
+
+// Fills one freshly copied row from the cells of its line. The views live only for the call.
+using ReadRowExecuter = std::function<void(GTXT& row, std::span<const std::string_view> fieldsName,
+                                           std::span<const std::string_view> data)>;
+
+// Receives the rows of one table.
+class GTXTStorage {
+ public:
+  virtual ~GTXTStorage() = default;
+  // All rows of one table, in file order, duplicates included.
+  virtual void TxtComplete(const GTXTList& dataList) = 0;
+
+  // Unscrambles, decompresses and splits a whole table file, fills one copy of `gtxt` per row
+  // with `executer` and hands all rows to `storage` at once. Throws TxtReadError
+  // before `storage` hears anything.
+  static void ReadTXT(std::span<const uint8_t> fileData, GTXTStorage& storage, const GTXT& gtxt,
+                      const ReadRowExecuter& executer);
+  // The same for the file at `path`.
+  static void ReadTXT(const std::filesystem::path& path, GTXTStorage& storage, const GTXT& gtxt,
+                      const ReadRowExecuter& executer);
+
+ protected:
+  GTXTStorage() = default;
+};
+
+// Applies the table scramble: XORs the first and last big-endian words of `payload` with the
+// key bytes sign-extended. Its own inverse. Throws TxtReadError for fewer than 4 bytes.
+void ScrambleWords(std::span<uint8_t> payload, int8_t a, int8_t b);
+
+// The loaders of localisation tables.
+class TXTFactory {
+ public:
+  // A localisation row: cell 0 is the id, cell 1 the text with its escapes still in it.
+  class TXTloc : public GTXT {
+   public:
+    TXTloc() = default;
+    TXTloc(std::string id_text, std::string val_text)
+        : id(std::move(id_text)), val(std::move(val_text)) {}
+    std::shared_ptr<GTXT> Clone() const override { return std::make_shared<TXTloc>(*this); }
+
+    std::string id;
+    std::string val;
+  };
+
+  // Reads the application resource `resourcePath` (engine::Resources) into `storage` with rows
+  // copied from `gtxt`. Throws engine::ResourceError when it is missing.
+  static void ResourcesLoad(std::string_view resourcePath, GTXTStorage& storage,
+                            const TXTloc& gtxt);
+  // Reads the table file at `path` the same way.
+  static void Load(const std::filesystem::path& path, GTXTStorage& storage, const TXTloc& gtxt);
+
+  // The localisation row filler: id from cell 0, text from cell 1, further cells ignored.
+  // Throws TxtReadError for a row that is not a TXTloc or a line with fewer than two cells.
+  static void FillLocRow(GTXT& row, std::span<const std::string_view> fieldsName,
+                         std::span<const std::string_view> data);
+
+ protected:
+  TXTFactory() = default;
+};
+
+using TXTloc = TXTFactory::TXTloc;
+
+}  // namespace g::txt

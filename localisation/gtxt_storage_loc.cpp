@@ -1,0 +1,145 @@
+#include "localisation/gtxt_storage_loc.h"
+
+#include <cstring>
+#include <typeinfo>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/static_reset.h"
+
+namespace g::txt {
+
+std::shared_ptr<GTXTStorageLoc> GTXTStorageLoc::Instance;
+GTXTStorageLoc::ELanguage GTXTStorageLoc::languageType = GTXTStorageLoc::ELanguage::en;
+std::unique_ptr<GTXTManager> GTXTManager::mInstance;
+
+namespace {
+GTXTStorageLoc::LanguageSource& Source() {
+  static GTXTStorageLoc::LanguageSource source;
+  return source;
+}
+}  // namespace
+
+// Process state: the published table, the language and the manager. The language source is
+// wiring done once at start-up, not state, so it survives.
+struct LocStatics {
+  static void Reset() {
+    GTXTStorageLoc::Instance.reset();
+    GTXTStorageLoc::languageType = ELanguage::en;
+    GTXTManager::mInstance.reset();
+  }
+};
+static const bool kLocStaticsReset = engine::RegisterStaticReset(LocStatics::Reset);
+
+void GTXTStorageLoc::TxtComplete(const GTXTList& dataList) {
+  mDataDic.reserve(mDataDic.size() + dataList.size());
+  for (const auto& row : dataList) {
+    auto* loc = dynamic_cast<TXTloc*>(row.get());
+    if (!loc) continue;
+    auto [it, added] = mDataDic.try_emplace(loc->id, row, loc);
+    if (!added) engine::Log::Line("Found DUPLICATE id: " + loc->id);
+  }
+  Instance = weak_from_this().lock();
+  if (!Instance)
+    throw std::logic_error("a GTXTStorageLoc must be made with std::make_shared to be published");
+}
+
+const TXTloc* GTXTStorageLoc::Find(std::string_view id) const {
+  auto it = mDataDic.find(id);
+  if (it != mDataDic.end()) return it->second.get();
+  engine::Log::Line("Not found loc string for id = " + std::string(id));
+  return nullptr;
+}
+
+std::string GTXTStorageLoc::Get(std::string_view id) const {
+  const TXTloc* row = Find(id);
+  return row ? CleanStr(row->val) : std::string(id);
+}
+
+std::string GTXTStorageLoc::Get(std::string_view id, std::span<const FormatArg> objs) const {
+  const TXTloc* row = Find(id);
+  if (!row) return std::string(id);
+  std::string cleaned = CleanStr(row->val);
+  // Most texts hold no brace, and formatting leaves those as they are.
+  if (!std::memchr(cleaned.data(), '{', cleaned.size()) &&
+      !std::memchr(cleaned.data(), '}', cleaned.size()))
+    return cleaned;
+  return CompositeFormat(cleaned, objs);
+}
+
+std::string GTXTStorageLoc::GetText(std::string_view id, std::initializer_list<FormatArg> objs) {
+  if (Instance) return Instance->Get(id, objs);
+  engine::Log::Line("Not found loc string for id = " + std::string(id));
+  return std::string(id);
+}
+
+std::string GTXTStorageLoc::CleanStr(std::string_view str) {
+  std::string out;
+  out.reserve(str.size());
+  size_t start = 0;
+  for (size_t at = str.find('\\'); at != std::string_view::npos; at = str.find('\\', at + 1)) {
+    if (at + 1 < str.size() && str[at + 1] == 'n') {
+      out.append(str, start, at - start);
+      out += '\n';
+      start = at + 2;
+      ++at;
+    }
+  }
+  out.append(str, start);
+  return out;
+}
+
+std::string_view GTXTStorageLoc::LanguageName(ELanguage language) {
+  switch (language) {
+    case ELanguage::en:
+      return "en";
+    case ELanguage::zh:
+      return "zh";
+    case ELanguage::zh_tw:
+      return "zh_tw";
+    case ELanguage::jp:
+      return "jp";
+    case ELanguage::ko:
+      return "ko";
+    case ELanguage::fr:
+      return "fr";
+    case ELanguage::ru:
+      return "ru";
+    case ELanguage::de:
+      return "de";
+    case ELanguage::ar:
+      return "ar";
+  }
+  return "en";
+}
+
+void GTXTStorageLoc::SetLanguageSource(LanguageSource source) { Source() = std::move(source); }
+
+GTXTStorageLoc::ELanguage GTXTStorageLoc::InitLanguage() {
+  languageType = Source() ? Source()() : PluginScript::GetLanguage();
+  return languageType;
+}
+
+GTXTManager& GTXTManager::GetInstance() {
+  if (!mInstance) mInstance = std::make_unique<GTXTManager>();
+  return *mInstance;
+}
+
+void GTXTManager::Init() {
+  if (mDataDic) return;
+  mDataDic = std::make_unique<decltype(mDataDic)::element_type>();
+  ELanguage language = GTXTStorageLoc::InitLanguage();
+  std::string resource = "loc/loc_" + std::string(GTXTStorageLoc::LanguageName(language));
+  auto store = std::make_shared<GTXTStorageLoc>();
+  TXTloc prototype;
+  try {
+    TXTFactory::ResourcesLoad(resource, *store, prototype);
+  } catch (const std::exception& e) {
+    // Labels then show their ids; the game goes on, and the next start tries again.
+    engine::Log::Line("Could not load text table " + resource + ": " + e.what());
+    return;
+  }
+  (*mDataDic)[&typeid(GTXTStorageLoc)] = store;
+}
+
+}  // namespace g::txt

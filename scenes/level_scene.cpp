@@ -1,0 +1,239 @@
+#include "scenes/level_scene.h"
+
+#include <algorithm>
+
+#include "engine/core/mesh.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/road.h"
+#include "engine/physics/truck_physics.h"
+#include "engine/ui/ui.h"
+#include "gameplay/kutukontrol.h"
+#include "gameplay/oyunkontrol.h"
+#include "scenes/scene_scripts.h"
+#include "scenes/ui_builder.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int kLastLevel = 25;
+// The truck starts this far along the road; the finish gate stands this far before its end.
+constexpr float kStartDistance = 6;
+constexpr float kPointSpacing = 2;  // the level paths lay a point every 2 m
+constexpr float kFinishBeforeEnd = 8;
+constexpr float kStopBeforeEnd = 4;
+
+// Labels that take their text from the table.
+constexpr ui::LocalisedText kEndTexts[] = {
+    {"finishimage_title", "finish"},
+    {"timeupimage_title", "time_up"},
+    {"loadfellimage_title", "load_fell"},
+    {"pauseimage_title", "pause"},
+    {"finishrestart", "restart"},
+    {"finishmenu", "menu"},
+    {"timeuprestart", "restart"},
+    {"timeupmenu", "menu"},
+    {"fellrestart", "restart"},
+    {"fellmenu", "menu"},
+    {"pauserestart", "restart"},
+    {"pausemenu", "menu"},
+    {"resume", "resume"},
+    {"video", "video_btn"},
+};
+
+void BuildRoad(engine::Engine& e, const engine::RoadPath& path) {
+  SceneObject& road = engine::AddRoad(e, path.points(), "road");
+  road.set_tag("road");
+  auto mesh = std::make_shared<engine::Mesh>(engine::BuildRoadMesh(path.points()));
+  Draw(road, mesh, Color::FromBytes(70, 72, 78), "road");
+
+  // The valley floor catches whatever leaves the road.
+  const auto centre = path.Centreline();
+  Vec3 lo = centre.front(), hi = centre.front();
+  for (Vec3 p : centre) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  Vec3 size{hi.x - lo.x + 400, 2, hi.z - lo.z + 400};
+  SceneObject& valley = e.CreateObject("terrain");
+  valley.set_tag("terrain");
+  valley.transform().SetPosition({(lo.x + hi.x) / 2, lo.y - 30, (lo.z + hi.z) / 2});
+  valley.AddComponent<engine::BoxCollider>(size);
+  Draw(valley, engine::Mesh::Box(size), Color::FromBytes(74, 110, 62), "terrain");
+}
+
+SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float width) {
+  SceneObject& finish = e.CreateObject("finish");
+  finish.transform().SetPositionAndRotation(at + Vec3{0, 2, 0},
+                                            engine::Quat::Euler(0, heading_deg, 0));
+  auto& trigger = finish.AddComponent<engine::BoxCollider>(Vec3{width + 2, 5, 4});
+  trigger.set_is_trigger(true);
+  // Two posts and a banner mark it.
+  auto gate = std::make_shared<engine::Mesh>();
+  gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {-width / 2 - 0.5f, 0.5f, 0});
+  gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {width / 2 + 0.5f, 0.5f, 0});
+  gate->Append(*engine::Mesh::Box({width + 1.4f, 0.8f, 0.2f}), {0, 3, 0});
+  Draw(finish, gate, Color::FromBytes(230, 40, 40), "finish");
+  return finish;
+}
+
+struct EndCanvas {
+  SceneObject* canvas;
+  SceneObject *finish, *time_up, *load_fell, *pause, *loading;
+  engine::Text *finish_time, *best_time;
+  SceneObject* video;
+};
+
+SceneObject& Picture(SceneObject& parent, const std::string& name, const std::string& title) {
+  engine::Image& panel = ui::Panel(parent, name, {0, 0}, {640, 440}, ui::kDark);
+  ui::Label(panel.game_object(), name + "_title", {0, 160}, {600, 70}, title, 48, ui::kAccent);
+  panel.game_object().SetActive(false);
+  return panel.game_object();
+}
+
+void LeaveButtons(SceneObject& picture, const std::string& prefix, oyunkontrol& c) {
+  ui::MakeButton(picture, prefix + "restart", {-130, -150}, {220, 70}, "RESTART",
+                 Call(c, &oyunkontrol::restart));
+  ui::MakeButton(picture, prefix + "menu", {130, -150}, {220, 70}, "MENU",
+                 Call(c, &oyunkontrol::menu));
+}
+
+EndCanvas BuildEndCanvas(engine::Engine& e, engine::EventSystem& events, oyunkontrol& c,
+                         int level) {
+  EndCanvas end{};
+  SceneObject& canvas = ui::MakeCanvas(e, "gamefinishcanvas", 10, events).game_object();
+  end.canvas = &canvas;
+
+  end.finish = &Picture(canvas, "finishimage", "LEVEL COMPLETE");
+  end.finish_time = &ui::Label(*end.finish, "finishtime", {0, 70}, {600, 60}, "", 36);
+  end.best_time = &ui::Label(*end.finish, "besttime", {0, 10}, {600, 60}, "", 36);
+  LeaveButtons(*end.finish, "finish", c);
+  // The last level has no next one to offer.
+  if (level < kLastLevel)
+    ui::MakeButton(*end.finish, "nextlevel", {0, -70}, {300, 70}, "NEXT LEVEL",
+                   Call(c, &oyunkontrol::nextlevel), ui::kAccent);
+
+  end.time_up = &Picture(canvas, "timeupimage", "TIME UP");
+  end.video = &ui::MakeButton(*end.time_up, "video", {0, 40}, {420, 80}, "WATCH A VIDEO TO UNLOCK",
+                              Call(c, &oyunkontrol::videoizle), ui::kAccent)
+                   .game_object();
+  end.video->SetActive(false);
+  LeaveButtons(*end.time_up, "timeup", c);
+
+  end.load_fell = &Picture(canvas, "loadfellimage", "THE LOAD FELL");
+  LeaveButtons(*end.load_fell, "fell", c);
+
+  end.pause = &Picture(canvas, "pauseimage", "PAUSED");
+  ui::MakeButton(*end.pause, "resume", {0, 30}, {300, 80}, "RESUME",
+                 Call(c, &oyunkontrol::resumebutton), ui::kAccent);
+  LeaveButtons(*end.pause, "pause", c);
+
+  // The loading picture covers everything, on its own canvas in front.
+  SceneObject& loading_canvas = ui::MakeCanvas(e, "loadingcanvas", 20, events).game_object();
+  engine::Image& loading =
+      ui::Panel(loading_canvas, "loadingimage", {0, 0}, {4000, 4000}, {0.05f, 0.05f, 0.07f, 1});
+  ui::Localise(ui::Label(loading.game_object(), "loadingtext", {0, 0}, {600, 80}, "LOADING...", 48),
+               "loading");
+  loading.game_object().SetActive(false);
+  end.loading = &loading.game_object();
+
+  ui::LocaliseTexts(canvas, kEndTexts);
+  if (level < kLastLevel)
+    ui::LocaliseTexts(canvas, std::array{ui::LocalisedText{"nextlevel", "next_level"}});
+  canvas.SetActive(false);
+  return end;
+}
+
+void DriveButtonFor(SceneObject& canvas, const std::string& name, Vec2 pos,
+                    const std::string& caption, DriveButton which) {
+  engine::Button& b =
+      ui::MakeButton(canvas, name, pos, {120, 120}, caption, nullptr, {1, 1, 1, 0.35f});
+  b.on_down().AddListener([which] { HoldDriveInput(which, true); });
+  b.on_up().AddListener([which] { HoldDriveInput(which, false); });
+}
+
+struct DrivingCanvas {
+  SceneObject* canvas;
+  engine::Text* countdown;
+  engine::Image* mode_button;
+};
+
+DrivingCanvas BuildDrivingCanvas(engine::Engine& e, engine::EventSystem& events, oyunkontrol& c) {
+  SceneObject& canvas = ui::MakeCanvas(e, "gameplaycanvas", 5, events).game_object();
+  engine::Text& countdown = ui::Label(canvas, "countdown", {0, 320}, {300, 70}, "", 52, ui::kWhite);
+  ui::MakeButton(canvas, "pause", {580, 300}, {90, 90}, "II", Call(c, &oyunkontrol::pausebutton));
+  engine::Button& mode =
+      ui::MakeButton(canvas, "gamemode", {470, 300}, {90, 90}, "DRIFT",
+                     Call(c, &oyunkontrol::changegamemode), Color::FromBytes(133, 133, 133, 255));
+  DriveButtonFor(canvas, "left", {-560, -260}, "<", DriveButton::kLeft);
+  DriveButtonFor(canvas, "right", {-410, -260}, ">", DriveButton::kRight);
+  DriveButtonFor(canvas, "brake", {410, -260}, "BRAKE", DriveButton::kBrake);
+  DriveButtonFor(canvas, "gas", {560, -260}, "GAS", DriveButton::kGas);
+  return {&canvas, &countdown, mode.game_object().GetComponent<engine::Image>()};
+}
+
+}  // namespace
+
+void BuildLevelScene(engine::Engine& e, const LevelData& level) {
+  const engine::RoadPath path = BuildRoadPath(level);
+  BuildRoad(e, path);
+  const float length = path.length_m();
+  BuildFinish(e, path.PointAt(length - kFinishBeforeEnd), path.HeadingAt(length - kFinishBeforeEnd),
+              level.road_width);
+
+  const engine::VehiclePreset& preset = engine::VehiclePresetForPage(level.vehicle);
+  SceneObject& truck = engine::BuildTruck(e, preset, path.PointAt(kStartDistance),
+                                          path.HeadingAt(kStartDistance), "Truck");
+  truck.set_tag("Player");
+  auto* physics = truck.GetComponent<engine::TruckPhysics>();
+  for (SceneObject* box : engine::LoadCargo(e, *physics, level.boxes, "kutu")) {
+    box->set_tag("kutular");
+    box->AddComponent<kutukontrol>();
+  }
+  // The autopilot drives from the truck's place to the end of the road, through the finish.
+  // It stops short of the road's end, past the gate.
+  std::vector<Vec3> route = path.Centreline();
+  const size_t behind = static_cast<size_t>(kStartDistance / kPointSpacing);
+  const size_t short_of_end = static_cast<size_t>(kStopBeforeEnd / kPointSpacing);
+  if (route.size() > behind + short_of_end + 2) {
+    route.erase(route.end() - static_cast<long>(short_of_end), route.end());
+    route.erase(route.begin(), route.begin() + static_cast<long>(behind));
+  }
+  truck.AddComponent<AutopilotSwitch>().path = std::move(route);
+
+  SceneObject& camera = e.CreateObject("Camera");
+  camera.AddComponent<engine::Camera>();
+  camera.AddComponent<ChaseCamera>().target = truck;
+
+  engine::EventSystem& events = ui::MakeEventSystem(e);
+  // The level controller rides on the truck, so the truck's trigger contacts reach it.
+  auto& controller = truck.AddComponent<oyunkontrol>();
+  DrivingCanvas driving = BuildDrivingCanvas(e, events, controller);
+  EndCanvas end = BuildEndCanvas(e, events, controller, level.level);
+  controller.gameplaycanvas = driving.canvas;
+  controller.oyunzamani = driving.countdown;
+  controller.gamemodebutton = driving.mode_button;
+  controller.gamefinishcanvas = end.canvas;
+  controller.loadingimage = end.loading;
+  controller.oyunbittiimage = end.finish;
+  controller.surebittiimage = end.time_up;
+  controller.yukdustuimage = end.load_fell;
+  controller.pauseimage = end.pause;
+  controller.finishtext = end.finish_time;
+  controller.besttimetext = end.best_time;
+  controller.videobutton = end.video;
+}
+
+void RegisterLevelScenes(engine::Engine& engine) {
+  for (const LevelData& level : GameLevels()) {
+    engine.RegisterScene(level.level, std::to_string(level.level),
+                         [level](engine::Engine& e) { BuildLevelScene(e, level); });
+  }
+}
+
+}  // namespace scenes

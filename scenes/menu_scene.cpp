@@ -1,0 +1,344 @@
+#include "scenes/menu_scene.h"
+
+#include <array>
+
+#include "engine/core/mesh.h"
+#include "engine/ui/ui.h"
+#include "gameplay/admob_ads.h"
+#include "gameplay/bolumbilgileri.h"
+#include "gameplay/menu_road.h"
+#include "gameplay/menukontrol.h"
+#include "scenes/level_data.h"
+#include "scenes/ui_builder.h"
+#include "shell/kv_globals.h"
+#include "ui/bubble_info_ui.h"
+#include "ui/menu2d.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int kPages = 5;
+// The road climbs 15 degrees: piece positions are this far apart.
+constexpr Vec3 kPieceStep{0, 25.8f, 96.3f};
+constexpr float kPieceLength = 99.7f;
+// The vehicles of the five pages stand in a row across the moving group.
+constexpr float kVehicleSpacing = 9;
+
+// Labels that take their text from the table: the object (or its caption) and the text's id.
+constexpr ui::LocalisedText kMenuTexts[] = {
+    {"title", "title"},
+    {"play", "menu_play"},
+    {"settings", "menu_settings"},
+    {"rate", "menu_rate"},
+    {"like", "menu_like"},
+    {"moregames", "menu_more"},
+    {"offers", "menu_offers"},
+    {"backbutton", "menu_back"},
+    {"settingstitle", "settings_title"},
+    {"steeringtitle", "steering"},
+    {"kontrol1", "steer_wheel"},
+    {"kontrol2", "steer_tilt"},
+    {"kontrol3", "steer_buttons"},
+    {"qualitytitle", "quality"},
+    {"qualitygood", "quality_good"},
+    {"qualityfast", "quality_fast"},
+    {"settingsback", "menu_back"},
+    {"ratetitle", "rate_title"},
+    {"ratequestion", "rate_msg"},
+    {"rateyes", "rate_yes"},
+    {"rateno", "rate_no"},
+};
+
+// A display model of a vehicle: body, cab and wheels, no physics.
+void VehicleModel(SceneObject& o, Color body, float length) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->Append(*engine::Mesh::Box({2, 0.8f, length}), {0, 0.9f, 0});
+  mesh->Append(*engine::Mesh::Box({1.9f, 1.0f, 1.6f}), {0, 1.8f, length / 2 - 0.9f});
+  for (float x : {-1.05f, 1.05f})
+    for (float z : {-length / 2 + 0.8f, length / 2 - 0.8f})
+      mesh->Append(*engine::Mesh::Cylinder(0.45f, 0.35f), {x, 0.45f, z});
+  Draw(o, mesh, body, "vehicle");
+}
+
+// A slide of one rect between a hidden and a shown place, as two named states.
+engine::Animator& Slide(SceneObject& o, const std::string& open, const std::string& close,
+                        Vec2 shown, Vec2 hidden) {
+  auto& animator = o.AddComponent<engine::Animator>();
+  animator.SetClock(engine::AnimatorClock::kReal);
+  animator.AddState({open, 0.35, false, {{"", std::nullopt, shown, engine::Ease::kOutCubic}}});
+  animator.AddState({close, 0.35, false, {{"", std::nullopt, hidden, engine::Ease::kOutCubic}}});
+  o.GetComponent<engine::RectTransform>()->SetAnchoredPosition(hidden);
+  return animator;
+}
+
+std::shared_ptr<const engine::Sprite> SolidSprite(const std::string& name, Color color) {
+  return engine::Sprite::Create(engine::Texture::Solid(64, 64, color, name), name);
+}
+
+void BuildPersistentObjects(engine::Engine& e) {
+  // Kept for the whole process by their single-instance rule; later copies remove themselves.
+  auto& info = e.CreateObject("bolumbilgileri").AddComponent<bolumbilgileri>();
+  for (const LevelData& level : GameLevels()) info.zamanlar.push_back(level.time_limit);
+  e.CreateObject("AdmobAds").AddComponent<AdmobAds>();
+
+  // The shell object: globals and the screen manager side by side.
+  SceneObject& shell = e.CreateObject("Shell");
+  shell.AddComponent<Menu2D>();
+  shell.AddComponent<KvGlobals>();
+}
+
+void BuildBubble(engine::Engine& e, engine::EventSystem& events) {
+  SceneObject& canvas = ui::MakeCanvas(e, "bubblecanvas", 50, events).game_object();
+  engine::RectTransform& holder = engine::CreateUiObject(canvas, "bubble", {0, 120}, {900, 80});
+  engine::Text& text =
+      ui::Label(holder.game_object(), "bubbletext", {0, 0}, {900, 80}, "", 40, ui::kAccent);
+  text.game_object().SetActive(false);
+  holder.game_object().AddComponent<BubbleInfoUI>().m_Text = &text;
+  // The first bubble serves every scene, so it stays for the process.
+  e.DontDestroyOnLoad(canvas);
+}
+
+struct World {
+  SceneObject* group;
+  SceneObject* roads[3];
+  SceneObject* camera;
+  std::vector<Ref<SceneObject>> spots;
+};
+
+World BuildWorld(engine::Engine& e) {
+  World w{};
+  // Three road pieces on the first three positions of the line; the controller leapfrogs them.
+  for (int k = 0; k < 3; ++k) {
+    SceneObject& piece = e.CreateObject("yol" + std::to_string(k + 1));
+    piece.transform().SetPositionAndRotation(kPieceStep * static_cast<float>(k),
+                                             engine::Quat::Euler(345, 0, 0));
+    Draw(piece, engine::Mesh::Box({12, 0.4f, kPieceLength}), Color::FromBytes(70, 72, 78), "road");
+    w.roads[k] = &piece;
+  }
+
+  // The moving group climbs the road with the five vehicles and the camera spots.
+  SceneObject& group = e.CreateObject("allobject");
+  group.set_tag("car");
+  group.transform().SetLocalRotation(engine::Quat::Euler(345, 0, 0));
+  const std::array<Color, kPages> colours = {
+      Color::FromBytes(214, 60, 48), Color::FromBytes(240, 170, 30), Color::FromBytes(60, 140, 220),
+      Color::FromBytes(70, 170, 90), Color::FromBytes(150, 90, 200)};
+  for (int p = 0; p < kPages; ++p) {
+    SceneObject& vehicle = e.CreateObject("vehicle" + std::to_string(p + 1), &group);
+    vehicle.transform().SetLocalPosition({kVehicleSpacing * static_cast<float>(p) - 18, 0.2f, 0});
+    VehicleModel(vehicle, colours[static_cast<size_t>(p)], 5.0f + 0.6f * static_cast<float>(p));
+    SceneObject& spot = e.CreateObject("kamerayeri" + std::to_string(p + 1), &group);
+    spot.transform().SetLocalPosition({kVehicleSpacing * static_cast<float>(p) - 18 - 5, 4, -9});
+    w.spots.push_back(spot);
+  }
+  w.group = &group;
+
+  SceneObject& camera = e.CreateObject("MenuCamera");
+  camera.AddComponent<engine::Camera>();
+  camera.transform().SetPositionAndRotation(w.spots[0]->transform().position(),
+                                            engine::Quat::Euler(8, 25, 0));
+  w.camera = &camera;
+
+  // Roadside walls that lay themselves out up the slope from the counter.
+  SceneObject& counter = e.CreateObject("yolsayaci");
+  counter.set_tag("Finish");
+  counter.transform().SetLocalScale({0, 1, 1});
+  for (int i = 0; i < 6; ++i) {
+    SceneObject& wall = e.CreateObject("kenar" + std::to_string(i + 1));
+    wall.transform().SetPosition({-9, 1, 0});
+    Draw(wall, engine::Mesh::Box({1, 3, kPieceLength}), Color::FromBytes(120, 110, 100), "rock");
+    wall.AddComponent<menuyolscript>();
+  }
+
+  // Ambient traffic on the valley road, from two templates kept switched off.
+  SceneObject& templates = e.CreateObject("traffictemplates");
+  templates.SetActive(false);
+  auto& spawner = e.CreateObject("trafik").AddComponent<aracolusturma>();
+  spawner.araclar.clear();
+  for (int i = 0; i < 2; ++i) {
+    SceneObject& car = e.CreateObject("car" + std::to_string(i + 1), &templates);
+    VehicleModel(car, i == 0 ? Color::FromBytes(230, 230, 230) : Color::FromBytes(40, 40, 45),
+                 4.2f);
+    car.AddComponent<arachareket>();
+    spawner.araclar.push_back(car);
+  }
+  e.CreateObject("deneme").AddComponent<deneme>();
+  return w;
+}
+
+struct LevelButtons {
+  std::vector<Ref<SceneObject>> buttons, boxes;
+  std::vector<Ref<engine::Text>> labels;
+};
+
+LevelButtons BuildLevelPanel(SceneObject& canvas, menukontrol& m) {
+  LevelButtons out;
+  engine::RectTransform& panel = engine::CreateUiObject(canvas, "levelpanel", {}, {1100, 260});
+  m.bolumleranim = &Slide(panel.game_object(), "menubolumleranimduzu", "menubolumleranimtersi",
+                          {0, -40}, {0, -900});
+  for (int s = 0; s < 5; ++s) {
+    const std::string n = std::to_string(s + 1);
+    engine::Button& b = ui::MakeButton(
+        panel.game_object(), "bolum" + n, {-440.0f + 220.0f * static_cast<float>(s), 20},
+        {180, 180}, "", CallWith(m, &menukontrol::bolumegiris, s + 1), ui::kWhite);
+    ui::Label(b.game_object(), "bolumnumber" + n, {0, 55}, {170, 60}, n, 36,
+              Color::FromBytes(30, 30, 30));
+    engine::Image& box =
+        ui::Panel(b.game_object(), "bestscore" + n, {0, -120}, {170, 46}, ui::kDark);
+    engine::Text& label =
+        ui::Label(box.game_object(), "bestscoretext" + n, {0, 0}, {170, 46}, "00:00", 28);
+    out.buttons.push_back(b.game_object());
+    out.boxes.push_back(box.game_object());
+    out.labels.push_back(&label);
+  }
+  return out;
+}
+
+void BuildSettingsPanel(SceneObject& canvas, menukontrol& m) {
+  engine::Image& panel = ui::Panel(canvas, "settingspanel", {}, {760, 520}, ui::kDark);
+  SceneObject& p = panel.game_object();
+  m.settingsanim = &Slide(p, "settingsanimduzu", "settingsanimtersi", {0, 0}, {0, -900});
+  ui::Label(p, "settingstitle", {0, 210}, {700, 60}, "SETTINGS", 44, ui::kAccent);
+  ui::Label(p, "steeringtitle", {0, 130}, {700, 50}, "STEERING", 32);
+  const char* choices[] = {"WHEEL", "TILT", "BUTTONS"};
+  for (int i = 0; i < 3; ++i) {
+    engine::Button& b = ui::MakeButton(
+        p, "kontrol" + std::to_string(i + 1), {-230.0f + 230.0f * static_cast<float>(i), 60},
+        {200, 70}, choices[i], CallWith(m, &menukontrol::kontrolayarla, i + 1), ui::kWhite);
+    b.game_object().GetComponentInChildren<engine::Text>()->SetColor(Color::FromBytes(30, 30, 30));
+    m.kontrols.push_back(b.game_object().GetComponent<engine::Image>());
+  }
+  ui::Label(p, "qualitytitle", {0, -30}, {700, 50}, "GRAPHICS", 32);
+  engine::Button& good = ui::MakeButton(p, "qualitygood", {-130, -100}, {220, 70}, "GOOD",
+                                        Call(m, &menukontrol::goruntukalitesigood));
+  engine::Button& fast = ui::MakeButton(p, "qualityfast", {130, -100}, {220, 70}, "FAST",
+                                        Call(m, &menukontrol::goruntukalitesifast));
+  m.goruntukalitesitextgood = good.game_object().GetComponentInChildren<engine::Text>();
+  m.goruntukalitesitextfast = fast.game_object().GetComponentInChildren<engine::Text>();
+  ui::MakeButton(p, "settingsback", {0, -200}, {240, 64}, "BACK",
+                 Call(m, &menukontrol::settingbackbutton));
+}
+
+void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
+  engine::RectTransform& group = engine::CreateUiObject(canvas, "menubuttons", {}, {1280, 720});
+  SceneObject& g = group.game_object();
+  auto& logo = g.AddComponent<engine::Animator>();
+  logo.SetClock(engine::AnimatorClock::kReal);
+  logo.AddState({"menubuttonsanimduzu",
+                 0.35,
+                 false,
+                 {{"", std::nullopt, {0, -800}, engine::Ease::kOutCubic}}});
+  logo.AddState(
+      {"menubuttonsanimtersi", 0.35, false, {{"", std::nullopt, {0, 0}, engine::Ease::kOutCubic}}});
+  m.logoanim = &logo;
+  ui::Label(g, "title", {0, 220}, {1000, 120}, "HARLOWMEAD", 84, ui::kAccent);
+  ui::MakeButton(g, "play", {0, 20}, {340, 96}, "PLAY", Call(m, &menukontrol::missionbutton),
+                 ui::kAccent);
+  ui::MakeButton(g, "settings", {0, -100}, {340, 80}, "SETTINGS",
+                 Call(m, &menukontrol::settingbutton));
+  ui::MakeButton(g, "rate", {-240, -220}, {200, 70}, "RATE", Call(m, &menukontrol::ratebutton));
+  ui::MakeButton(g, "like", {0, -220}, {200, 70}, "LIKE", Call(m, &menukontrol::facebooklike));
+  ui::MakeButton(g, "moregames", {240, -220}, {200, 70}, "MORE GAMES",
+                 Call(m, &menukontrol::MoreGame));
+  ui::MakeButton(g, "offers", {0, -310}, {200, 56}, "OFFERS",
+                 Call(m, &menukontrol::chartboostreklamgoster));
+}
+
+void BuildMenuCanvas(engine::Engine& e, engine::EventSystem& events, menukontrol& m) {
+  SceneObject& canvas = ui::MakeCanvas(e, "menucanvas", 5, events).game_object();
+
+  // The background panel fades in behind the level and settings panels.
+  engine::Image& panel = ui::Panel(canvas, "panel", {}, {4000, 4000}, {0, 0, 0, 0.55f});
+  panel.SetRaycastTarget(false);
+  auto& group = panel.game_object().AddComponent<engine::CanvasGroup>();
+  group.SetAlpha(0);
+  auto& panel_anim = panel.game_object().AddComponent<engine::Animator>();
+  panel_anim.SetClock(engine::AnimatorClock::kReal);
+  panel_anim.AddState({"panelanimduzu", 0.35, false, {}, {}, {{"", std::nullopt, 1}}});
+  panel_anim.AddState({"panelanimtersi", 0.35, false, {}, {}, {{"", std::nullopt, 0}}});
+  m.panelanim = &panel_anim;
+
+  BuildMainButtons(canvas, m);
+  LevelButtons levels = BuildLevelPanel(canvas, m);
+  m.kilitgameobjects = levels.buttons;
+  m.bestscores = levels.boxes;
+  m.bestscoretexts = levels.labels;
+
+  engine::Button& left =
+      ui::MakeButton(canvas, "solbutton", {}, {90, 140}, "<", Call(m, &menukontrol::kamerasola));
+  m.solbuttonanim = &Slide(left.game_object(), "solbuttonanimationduzu", "solbuttonanimationtersi",
+                           {-590, -20}, {-800, -20});
+  engine::Button& right =
+      ui::MakeButton(canvas, "sagbutton", {}, {90, 140}, ">", Call(m, &menukontrol::kamerasaga));
+  m.sagbuttonanim = &Slide(right.game_object(), "sagbuttonanimationduzu", "sagbuttonanimationtersi",
+                           {590, -20}, {800, -20});
+  engine::Button& back = ui::MakeButton(canvas, "backbutton", {}, {180, 64}, "BACK",
+                                        Call(m, &menukontrol::backbutton));
+  m.backbuttonanim = &Slide(back.game_object(), "backbuttonanimduzu", "backbuttonanimtersi",
+                            {-520, 300}, {-520, 500});
+
+  BuildSettingsPanel(canvas, m);
+
+  // The menu's own rate page.
+  engine::Image& rate = ui::Panel(canvas, "ratepage", {}, {700, 360}, ui::kDark);
+  ui::Label(rate.game_object(), "ratetitle", {0, 100}, {640, 80}, "ENJOYING THE GAME?", 40,
+            ui::kAccent);
+  ui::Label(rate.game_object(), "ratequestion", {0, 20}, {640, 60}, "RATE IT IN THE STORE", 30);
+  ui::MakeButton(rate.game_object(), "rateyes", {-130, -100}, {220, 70}, "RATE",
+                 Call(m, &menukontrol::ratepageonay), ui::kAccent);
+  ui::MakeButton(rate.game_object(), "rateno", {130, -100}, {220, 70}, "LATER",
+                 Call(m, &menukontrol::ratepagekapat));
+  rate.game_object().SetActive(false);
+  m.ratepage = rate.game_object();
+
+  SceneObject& loading_canvas = ui::MakeCanvas(e, "menuloadingcanvas", 20, events).game_object();
+  engine::Image& loading =
+      ui::Panel(loading_canvas, "loadingimage", {}, {4000, 4000}, {0.05f, 0.05f, 0.07f, 1});
+  ui::Localise(ui::Label(loading.game_object(), "loadingtext", {}, {600, 80}, "LOADING...", 48),
+               "loading");
+  loading.game_object().SetActive(false);
+  m.loadingimage = loading.game_object();
+  ui::LocaliseTexts(canvas, kMenuTexts);
+}
+
+std::vector<std::shared_ptr<const engine::Sprite>> SlotPictures() {
+  std::vector<std::shared_ptr<const engine::Sprite>> pictures;
+  const std::array<Color, 5> colours = {
+      Color::FromBytes(250, 210, 120), Color::FromBytes(160, 220, 250),
+      Color::FromBytes(190, 240, 170), Color::FromBytes(250, 180, 190),
+      Color::FromBytes(220, 200, 250)};
+  for (int s = 0; s < 5; ++s)
+    pictures.push_back(
+        SolidSprite("slot" + std::to_string(s + 1), colours[static_cast<size_t>(s)]));
+  pictures.push_back(SolidSprite("lock", Color::FromBytes(90, 90, 96)));
+  return pictures;
+}
+
+}  // namespace
+
+void BuildMenuScene(engine::Engine& e) {
+  BuildPersistentObjects(e);
+  engine::EventSystem& events = ui::MakeEventSystem(e);
+  BuildBubble(e, events);
+  World world = BuildWorld(e);
+
+  // Creation steps wait for the end of the build, so the controller finds every reference set.
+  SceneObject& menu = e.CreateObject("menukontrol");
+  auto& m = menu.AddComponent<menukontrol>();
+  m.allobject = world.group;
+  m.yol1 = world.roads[0];
+  m.yol2 = world.roads[1];
+  m.yol3 = world.roads[2];
+  m.kamera = world.camera;
+  m.kamerayerleri = world.spots;
+  m.kilitresimleri = SlotPictures();
+  BuildMenuCanvas(e, events, m);
+}
+
+}  // namespace scenes

@@ -1,0 +1,63 @@
+#include "scenes/scene_scripts.h"
+
+#include <cmath>
+
+#include "engine/core/application.h"
+#include "engine/core/time.h"
+#include "engine/physics/truck_physics.h"
+
+namespace scenes {
+
+void ChaseCamera::Start() { Place(true); }
+
+void ChaseCamera::Update() { Place(false); }
+
+void ChaseCamera::Place(bool at_once) {
+  if (!target) return;
+  const engine::Transform& t = target->transform();
+  engine::Vec3 flat_forward = t.forward();
+  flat_forward.y = 0;
+  flat_forward = flat_forward.Normalized();
+  if (flat_forward == engine::Vec3{}) flat_forward = engine::Vec3::Forward();
+  engine::Vec3 goal = t.position() - flat_forward * distance + engine::Vec3{0, height, 0};
+  engine::Vec3 pos =
+      at_once ? goal
+              : engine::math::SmoothDamp(transform().position(), goal, velocity_, smooth_time, 1e6f,
+                                         static_cast<float>(engine::Time::delta_time()));
+  engine::Vec3 look = (t.position() + engine::Vec3{0, 1, 0}) - pos;
+  float yaw = std::atan2(look.x, look.z) * engine::math::kRad2Deg;
+  float pitch =
+      -std::atan2(look.y, std::sqrt(look.x * look.x + look.z * look.z)) * engine::math::kRad2Deg;
+  transform().SetPositionAndRotation(pos, engine::Quat::Euler(pitch, yaw, 0));
+}
+
+void AutopilotSwitch::Update() {
+  auto* truck = game_object().GetComponent<engine::TruckPhysics>();
+  if (!truck) return;
+  const bool wanted = engine::Input::state().autopilot;
+  if (wanted && !truck->autopilot() && path.size() >= 2)
+    truck->EngageAutopilot(path);
+  else if (!wanted && truck->autopilot())
+    truck->DisengageAutopilot();
+}
+
+void HoldDriveInput(DriveButton button, bool held) {
+  engine::InputState& in = engine::Input::state();
+  const float v = held ? 1.0f : 0.0f;
+  switch (button) {
+    case DriveButton::kLeft:
+      in.steer = held ? -1.0f : (in.steer < 0 ? 0 : in.steer);
+      break;
+    case DriveButton::kRight:
+      in.steer = held ? 1.0f : (in.steer > 0 ? 0 : in.steer);
+      break;
+    case DriveButton::kGas:
+      in.throttle = v;
+      break;
+    case DriveButton::kBrake:
+      in.brake = v;
+      break;
+  }
+}
+
+}  // namespace scenes

@@ -1,0 +1,66 @@
+// Small helpers that build the scenes: panels, labels, pictures and buttons on a canvas of
+// 1280 x 720 units (positions from the canvas centre), drawn meshes and control bindings.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "engine/core/mesh.h"
+#include "engine/ui/ui.h"
+
+namespace scenes::ui {
+
+inline constexpr engine::Color kWhite{1, 1, 1, 1};
+inline constexpr engine::Color kDark{0.08f, 0.09f, 0.11f, 0.85f};
+inline constexpr engine::Color kButton{0.16f, 0.45f, 0.78f, 1};
+inline constexpr engine::Color kAccent{0.96f, 0.66f, 0.0f, 1};
+
+// A root canvas with its UI input object.
+engine::Canvas& MakeCanvas(engine::Engine& engine, const std::string& name, int sort_order,
+                           engine::EventSystem& events);
+engine::EventSystem& MakeEventSystem(engine::Engine& engine);
+// A coloured rectangle.
+engine::Image& Panel(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
+                     engine::Vec2 size, engine::Color color);
+engine::Text& Label(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
+                    engine::Vec2 size, const std::string& text, int font_size,
+                    engine::Color color = kWhite,
+                    engine::TextAnchor anchor = engine::TextAnchor::kMiddleCenter);
+// A button with a caption (empty: none) that runs `on_click`.
+engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
+                           engine::Vec2 size, const std::string& caption,
+                           std::function<void()> on_click, engine::Color color = kButton);
+
+// The label takes the text of `loc_id` from the loaded table at its start step.
+void Localise(engine::Text& label, const std::string& loc_id);
+struct LocalisedText {
+  const char* object;  // a label, or a button whose caption it is
+  const char* loc_id;
+};
+// Localises each named object below `root`.
+void LocaliseTexts(engine::SceneObject& root, std::span<const LocalisedText> texts);
+
+}  // namespace scenes::ui
+
+namespace scenes {
+
+// Gives the object a mesh to draw in a material of its own.
+void Draw(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, engine::Color color,
+          const std::string& material);
+
+// A control binding that reaches the script only while it lives.
+template <class S>
+std::function<void()> Call(S& script, void (S::*fn)()) {
+  return [ref = engine::Ref<S>(script), fn] {
+    if (S* s = ref.Get()) (s->*fn)();
+  };
+}
+template <class S>
+std::function<void()> CallWith(S& script, void (S::*fn)(int), int argument) {
+  return [ref = engine::Ref<S>(script), fn, argument] {
+    if (S* s = ref.Get()) (s->*fn)(argument);
+  };
+}
+
+}  // namespace scenes

@@ -1,0 +1,162 @@
+// Whole games through the real program, driven by scripted runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/testing/host.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+class ScriptedRuns : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = engine::testing::MakeTempDir("hm-script"); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the program on a script, with this test's data directory.
+  Outcome Play(const std::string& script) {
+    auto file = dir_ / ("script" + std::to_string(++runs_) + ".txt");
+    std::ofstream(file) << script;
+    std::string cmd = std::string(HM_APP_BIN) + " --headless --data-dir " +
+                      (dir_ / "data").string() + " --script " + file.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    return {WEXITSTATUS(pclose(p)), out};
+  }
+  // The "key=type:value" lines of a "dump prefs", as key to value.
+  static std::map<std::string, std::string> Prefs(const std::string& out) {
+    std::map<std::string, std::string> prefs;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      auto eq = line.find('='), colon = line.find(':');
+      if (eq != std::string::npos && colon != std::string::npos && colon > eq)
+        prefs[line.substr(0, eq)] = line.substr(colon + 1);
+    }
+    return prefs;
+  }
+
+  std::filesystem::path dir_;
+  int runs_ = 0;
+};
+
+constexpr const char* kToLevel1 = R"(
+tap play
+wait 0.5
+tap bolum1
+wait 2.1
+expect scene 1
+)";
+
+TEST_F(ScriptedRuns, FirstLaunchFinishesLevelOneAndComesBackToTheMenu) {
+  Outcome first = Play(std::string(R"(
+expect scene menu
+expect pref kacincigiris 2
+expect nopref hangibolumleracik
+)") + kToLevel1 + R"(
+autopilot on
+wait 60
+expect active finishimage
+expect inactive loadfellimage
+expect pref hangibolumleracik 2
+tap nextlevel
+wait 2.1
+expect scene 2
+autopilot off
+tap pause
+expect active pauseimage
+tap pausemenu
+wait 2.1
+expect scene menu
+tap play
+wait 0.5
+expect active bestscore1
+expect inactive bestscore2
+# The second visit: the first level button shows the rate page.
+tap bolum1
+expect active ratepage
+tap rateno
+expect inactive ratepage
+dump prefs
+)");
+  ASSERT_EQ(first.status, 0) << first.out;
+  auto prefs = Prefs(first.out);
+  ASSERT_TRUE(prefs.count("besttime1")) << first.out;
+  const int best = std::stoi(prefs["besttime1"]);
+  EXPECT_GT(best, 10);
+  EXPECT_LT(best, 65) << "within 85% of level 1's time limit";
+  EXPECT_EQ(prefs["kacincigiris"], "3");
+
+  // A new launch shows the best time in its box.
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02d:%02d", best / 60, best % 60);
+  Outcome second = Play(std::string(R"(
+tap play
+wait 0.5
+expect text bestscoretext1 ")") +
+                        shown + R"("
+tap bolum2
+wait 2.1
+expect scene 2
+)");
+  EXPECT_EQ(second.status, 0) << second.out;
+}
+
+TEST_F(ScriptedRuns, AHardBrakeThrowsTheLoadAndTheLevelRestarts) {
+  // Level 6 is the first with a box stacked on the others; the autopilot earns it.
+  std::string script = kToLevel1;
+  script += "autopilot on\n";
+  for (int level = 1; level <= 5; ++level)
+    script += "wait 70\nexpect active finishimage\ntap nextlevel\nwait 2.1\n";
+  script += R"(
+expect scene 6
+wait 8
+autopilot off
+drive 0 0 1
+wait 3
+expect active loadfellimage
+expect inactive finishimage
+drive 0 0 0
+tap fellrestart
+expect active loadingimage
+wait 2.1
+expect scene 6
+expect inactive loadfellimage
+expect active gameplaycanvas
+expect nopref besttime6
+)";
+  Outcome r = Play(script);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("road"), std::string::npos) << "the box's landing is logged: " << r.out;
+}
+
+TEST_F(ScriptedRuns, BadCommandsAndFailedExpectationsNameTheirLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frames 1\nfly away\n", ":2: unknown command \"fly\""},
+      {"expect scene 3\n", ":1: expected scene 3, the scene is \"menu\""},
+      {"# a comment\n\ntap nosuchbutton\n", ":3: "},
+      {"drive 2 0\n", ":1: drive: throttle and brake go from 0 to 1, steer from -1 to 1"},
+      {"expect text title \"unclosed\n", ":1: a quoted text is not closed"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = Play(c.script);
+    EXPECT_EQ(r.status, 1) << c.script;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
