@@ -114,7 +114,8 @@ int Run(const app::Options& options) {
     try {
       front = engine::FrontEnd::Open(engine, window);
     } catch (const engine::DisplayUnavailable& e) {
-      std::cout << "harlowmead: " << e.what() << "; running headless"
+      // On stderr, so what a run prints (preferences, script output) stays clean.
+      std::cerr << "harlowmead: " << e.what() << "; running headless"
                 << (options.script.empty() && options.frames < 0 ? "; press Ctrl+C to stop" : "")
                 << std::endl;
       fallback = true;
@@ -129,7 +130,7 @@ int Run(const app::Options& options) {
   }
 #else
   if (!options.headless) {
-    std::cout << "harlowmead: this build has no window; running headless" << std::endl;
+    std::cerr << "harlowmead: this build has no window; running headless" << std::endl;
     fallback = true;
   }
 #endif
