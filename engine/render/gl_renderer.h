@@ -64,6 +64,7 @@ class GlRenderer {
 
  private:
   struct Impl;
+  struct GpuMesh;
   Camera* FindCamera();
   void RenderScene();
   Mat4 RenderShadows(const Transform& camera, Vec3 eye);
@@ -76,8 +77,8 @@ class GlRenderer {
   void SetUiState(unsigned texture, bool clipped, const Rect& clip);
   void PushQuad(const Quad& corners, const Quad& uvs, Color color, int mode);
   void FlushUi();
-  // The GPU copy of a mesh (an Impl::GpuMesh), made on first use.
-  const void* UploadMesh(const std::shared_ptr<const Mesh>& mesh);
+  // The GPU copy of a mesh, made on first use.
+  const GpuMesh* UploadMesh(const std::shared_ptr<const Mesh>& mesh);
   unsigned UploadTexture(const Texture& texture);
   // Gives back the GPU copies of freed meshes and of pictures no longer drawn.
   void Sweep();
