@@ -184,6 +184,31 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   fs::remove_all(dir);
 }
 
+TEST_F(WindowTest, TheWindowOptionsSetTheScreensSize) {
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  struct Case {
+    const char* options;
+    int width, height;
+  };
+  // Full screen fills the virtual display's one screen.
+  const Case cases[] = {{"--window 800x600", 800, 600}, {"--fullscreen", 1280, 720}};
+  for (const Case& c : cases) {
+    const fs::path shot = dir / "shot.png";
+    std::ofstream(dir / "shot.txt") << "frames 3\nscreenshot " << shot.string() << "\n";
+    ProgramRun r = RunProgram(std::string(c.options) + " --data-dir " + (dir / "data").string() +
+                                  " --script " + (dir / "shot.txt").string(),
+                              DisplayEnv());
+    ASSERT_EQ(r.status, 0) << c.options << "\n" << r.output;
+    const Picture p = Picture::Load(shot);
+    EXPECT_EQ(p.width, c.width) << c.options;
+    EXPECT_EQ(p.height, c.height) << c.options;
+    // The menu's orange PLAY button stays in the middle of the screen.
+    EXPECT_TRUE(Near(p.At(c.width / 2 - 100, c.height / 2 - 30), {245, 168, 0}))
+        << c.options << " " << Show(p.At(c.width / 2 - 100, c.height / 2 - 30));
+  }
+  fs::remove_all(dir);
+}
+
 TEST_F(WindowTest, WithoutOpenGl33TheProgramSaysWhatIsMissing) {
   const fs::path dir = testing::MakeTempDir("hm-window");
   ProgramRun r =
