@@ -524,7 +524,13 @@ TEST_F(HostWindowTest, TextMeshesStandInTheSceneWhereTheirObjectIs) {
 TEST_F(HostWindowTest, AResizedWindowResizesTheScreen) {
   BuildStill();
   Frames(1);
-  engine().SetScreenSize(800, 600);
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 800, 600);
+  for (int i = 0; i < 50 && engine().screen_width() != 800; ++i) {
+    Frames(1);
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(engine().screen_width(), 800);
+  EXPECT_EQ(engine().screen_height(), 600);
   Frames(1);
   // The frame is 800x600 now: a read of the old size is black beyond it.
   const Picture p = Picture::From(engine().screen_capture().ReadPixels(0, 0, 1280, 720));
