@@ -98,6 +98,8 @@ int Run(const app::Options& options) {
   engine::Log::SetFile((config.data_dir / "harlowmead.log").string());
 
   engine::Engine engine(config);
+  // The desktop's system language is the user's locale.
+  engine.SetSystemLanguage(app::SystemLanguageFromLocale(app::MessageLocale()));
   // The UI loads its font now, so a missing one stops the program with its path.
   engine::UiSystem::Of(engine);
 

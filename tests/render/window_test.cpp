@@ -184,6 +184,51 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   fs::remove_all(dir);
 }
 
+// A text of a language's table.
+std::string TableText(const std::string& lang, const std::string& id) {
+  std::ifstream in(std::string(HM_ASSET_DIR) + "/loc/" + lang + ".tsv");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(id + "\t", 0) == 0) return line.substr(id.size() + 1);
+  return "";
+}
+
+struct Locale {
+  const char* locale;
+  const char* table;
+};
+
+class ProgramLanguageTest : public WindowTest, public ::testing::WithParamInterface<Locale> {};
+
+// The desktop's locale picks the language; the menu shows its texts in that language's glyphs.
+TEST_P(ProgramLanguageTest, TheMenuSpeaksTheLocalesLanguage) {
+  const Locale& l = GetParam();
+  const std::string play = TableText(l.table, "menu_play");
+  ASSERT_FALSE(play.empty());
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  const fs::path shot = dir / "menu.png";
+  std::ofstream(dir / "menu.txt") << "wait 1\nexpect text play \"" << play << "\"\nscreenshot "
+                                  << shot.string() << "\n";
+  ProgramRun r = RunProgram(
+      "--data-dir " + (dir / "data").string() + " --script " + (dir / "menu.txt").string(),
+      DisplayEnv() + " LC_ALL=" + l.locale);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Picture p = Picture::Load(shot);
+  ASSERT_EQ(p.width, 1280);
+  Save(p, std::string("menu_") + l.table + ".png");
+  // The title in orange glyphs, and the PLAY button's caption in white ones.
+  EXPECT_GT(p.Count(140, 40, 1140, 280, [](auto c) { return Near(c, {245, 168, 0}, 40); }), 3000);
+  EXPECT_GT(p.Count(470, 292, 810, 388, [](auto c) { return c[0] > 230 && c[2] > 230; }), 150);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLocale, ProgramLanguageTest,
+                         ::testing::Values(Locale{"en_GB.UTF-8", "en"}, Locale{"de_DE.UTF-8", "de"},
+                                           Locale{"fr_FR.UTF-8", "fr"}, Locale{"ru_RU.UTF-8", "ru"},
+                                           Locale{"ar_EG.UTF-8", "ar"}, Locale{"zh_CN.UTF-8", "zh"},
+                                           Locale{"ja_JP.UTF-8", "jp"},
+                                           Locale{"ko_KR.UTF-8", "ko"}),
+                         [](const auto& info) { return std::string(info.param.table); });
+
 TEST_F(WindowTest, TheWindowOptionsSetTheScreensSize) {
   const fs::path dir = testing::MakeTempDir("hm-window");
   struct Case {
