@@ -1,5 +1,6 @@
 // The promotion list's sync against a loopback promotion server, and the loader that follows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -166,6 +167,29 @@ TEST(PromoSync, TheListIsDownloadedOnlyWhenTheChecksumDiffers) {
     }
     EXPECT_TRUE(host.engine().FindByName("checker")->persistent());
   }
+}
+
+TEST(PromoSync, AListThatCannotBeStoredLeavesTheOldFilesAndNoNewChecksum) {
+  PromoServer server;
+  server.Serve("/promo/list.md5", "v2");
+  server.Serve("/promo/list.json", kNewList);
+  engine::testing::Host host(PromoSceneHost());
+  SetAddresses(server.url("/promo/list.json"), server.url("/promo/list.md5"));
+  const auto folder = PromoFolder(host);
+  WriteFile(folder / "list.json", kOldList);
+  WriteFile(folder / "list.md5", "v1");
+  // A folder where the new list's bytes would go first makes its write fail.
+  std::filesystem::create_directories(folder / ("list.json.part-" + std::to_string(getpid())));
+  host.LoadScene(0);
+  ASSERT_TRUE(RunUntil(host, [&] { return MoreButton(host)->active_self(); }));
+  EXPECT_EQ(ReadFile(folder / "list.json"), kOldList);
+  EXPECT_EQ(ReadFile(folder / "list.md5"), "v1") << "the next check tries again";
+  EXPECT_FALSE(host.HasLogLine("MoreGame check done!"));
+  bool reported = false;
+  for (const std::string& line : host.log_lines())
+    reported |= line.starts_with("MoreGame save failed: cannot write ");
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(MoreGameLoader::GameList->at(0).at("id"), "Old");
 }
 
 TEST(PromoSync, OneCheckAProcessWhateverTheScenesThatFollow) {
