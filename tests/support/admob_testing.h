@@ -28,9 +28,19 @@ struct AdmobScriptTesting {
   static bool has_banner(const AdmobScript& ad) { return ad.bannerView != nullptr; }
   static bool has_interstitial(const AdmobScript& ad) { return ad.interstitial != nullptr; }
   static bool interstitial_retry_pending(const AdmobScript& ad) { return ad.isSpotoLoadError; }
-  static int interstitial_failures(const AdmobScript& ad) { return ad.spotFailedCount; }
   static int banner_failures(const AdmobScript& ad) { return ad.barFailedCount; }
-  static int video_failures(const AdmobScript& ad) { return ad.videoFailedCount; }
+  static int failures(const AdmobScript& ad, engine::ads::AdKind kind) {
+    switch (kind) {
+      case engine::ads::AdKind::kBanner:
+        return ad.barFailedCount;
+      case engine::ads::AdKind::kInterstitial:
+        return ad.spotFailedCount;
+      case engine::ads::AdKind::kRewardedVideo:
+        break;
+    }
+    return ad.videoFailedCount;
+  }
   static QoVideoAds* wrapper(const AdmobScript& ad) { return ad.m_QoVideoAds.Get(); }
   static void ShowInterstitialIn(AdmobScript& ad, float time) { ad.ShowInterstitial(time); }
+  static void ShowBannerNow(AdmobScript& ad) { ad.ShowBanner(); }
 };
