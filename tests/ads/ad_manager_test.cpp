@@ -2,6 +2,7 @@
 // chance draws, the timed retries and reloads, the delayed interstitial and the ad modes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -431,6 +432,37 @@ TEST(AdManager, ADestroyedAdManagerHearsNoMoreEvents) {
   EXPECT_FALSE(AdmobScript::s_IsVideoReady());
   EXPECT_EQ(a.primary.live(AdKind::kBanner), 0);
   EXPECT_EQ(a.primary.live(AdKind::kInterstitial), 0);
+}
+
+// The frames release the network's events at a fixed point so that runs repeat; a real client
+// raises them whenever it likes. Here a second thread releases them while the frames run, which
+// the thread sanitizer build checks for unguarded sharing.
+TEST(AdManager, EventsRaisedWhileFramesRunShareNothingUnguarded) {
+  Ads a;
+  Testing::SetBannerChance(99);
+  AdmobScript& ad = a.Start();
+  std::atomic<bool> stop{false};
+  std::thread releaser([&] {
+    while (!stop) a.primary.Settle();
+  });
+  int closes = 0;
+  for (int round = 0; round < 200; ++round) {
+    AdmobScript::s_ShowRewardVideo([&](bool) { ++closes; });
+    AdmobScript::s_ShowInterstitial(0);
+    a.host.Step();
+    a.primary.FinishVideo(round % 2 == 0);
+    a.primary.LeaveApplication(AdKind::kInterstitial);
+    a.primary.CloseInterstitial();
+    a.primary.LeaveApplication(AdKind::kBanner);
+    if (round % 50 == 0) Testing::ShowBannerNow(ad);
+    a.host.Step();
+    AdmobScript::s_CheckVideoReady(0);
+  }
+  stop = true;
+  releaser.join();
+  a.host.StepSeconds(11);
+  EXPECT_GT(closes, 0);
+  EXPECT_EQ(a.primary.live(AdKind::kInterstitial), Testing::has_interstitial(ad) ? 1 : 0);
 }
 
 TEST(AdManager, WithTheDeveloperFillOnAdsLoadAndEndByThemselves) {
