@@ -13,8 +13,8 @@ namespace engine::ads {
 
 namespace detail {
 
-// Where a simulated primary network raises its events: on a worker thread, or at once on the
-// calling thread. Jobs queued meanwhile wait for Settle(), so the owner decides when events come.
+// Where a simulated primary network raises its events: at once on the calling thread, or on a
+// worker thread, where queued jobs wait for Settle() so that the owner decides when events come.
 // Every job runs under the delivery lock, which Destroy and ClearEvents also take: once they
 // return, no handler of that ad is running. The lock is recursive so that a handler may destroy
 // its own ad from inside its event.
@@ -54,6 +54,7 @@ class AdThread {
     work_cv_.notify_one();
     // Never from the worker itself: the client is not dropped inside its own events.
     if (worker_.joinable()) worker_.join();
+    std::lock_guard lock(queue_mutex_);
     queue_.clear();
     pending_.clear();
   }
