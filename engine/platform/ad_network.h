@@ -165,7 +165,6 @@ class SimulatedPrimaryClient : public PrimaryAdClient {
                                                AdPosition position) override;
   std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unit_id) override;
   RewardBasedVideoAd& reward_based_video() override { return video_; }
-  SimulatedRewardBasedVideo& simulated_video() { return video_; }
 
   // --- the owner's controls ---
   void SetFill(AdKind kind, bool fill);
