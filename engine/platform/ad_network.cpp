@@ -518,8 +518,10 @@ void SimulatedPrimaryClient::LeaveApplication(AdKind kind) {
       // Only a banner on screen can be clicked.
       if (!ad || (kind == AdKind::kBanner && !ad->loaded)) return;
     }
+    // A banner's link opens over the app, leaves it, and closes when the user comes back.
     if (kind == AdKind::kBanner) Core::Fire(*ad, Event::kOpening);
     Core::Fire(*ad, Event::kLeavingApplication);
+    if (kind == AdKind::kBanner) Core::Fire(*ad, Event::kClosed);
   });
 }
 

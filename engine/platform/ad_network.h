@@ -187,8 +187,8 @@ class SimulatedPrimaryClient : public PrimaryAdClient {
   void CloseInterstitial();
   // The rewarded video on screen ends.
   void FinishVideo(bool watched_to_end) { video_.Finish(watched_to_end); }
-  // The user follows the link of the banner or of the interstitial or video on screen out of
-  // the app.
+  // The user follows the link of the banner (opening, leaving, and closed on the way back) or of
+  // the interstitial or video on screen out of the app.
   void LeaveApplication(AdKind kind);
   // Raises, from the worker, every event asked for so far, and returns once they are raised.
   void Settle();

@@ -301,6 +301,7 @@ TEST(AdManager, LeavingTheAppThroughTheBannerOrTheInterstitialDestroysIt) {
     a.primary.LeaveApplication(AdKind::kBanner);
     a.Settle();
     EXPECT_TRUE(a.host.HasLogLine("HandleAdOpened event received"));
+    EXPECT_TRUE(a.host.HasLogLine("HandleAdClosed event received"));
     EXPECT_FALSE(Testing::has_banner(ad));
     EXPECT_EQ(a.primary.live(AdKind::kBanner), 0);
   }
