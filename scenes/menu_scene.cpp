@@ -9,6 +9,7 @@
 #include "gameplay/menu_road.h"
 #include "gameplay/menukontrol.h"
 #include "promo/icon_switches.h"
+#include "scenes/ad_objects.h"
 #include "scenes/level_data.h"
 #include "scenes/service_objects.h"
 #include "scenes/ui_builder.h"
@@ -334,6 +335,7 @@ void BuildMenuScene(engine::Engine& e) {
   engine::EventSystem& events = ui::MakeEventSystem(e);
   BuildBubble(e, events);
   BuildServiceObjects(e, events);
+  BuildAdObjects(e);
   World world = BuildWorld(e);
 
   // Creation steps wait for the end of the build, so the controller finds every reference set.
