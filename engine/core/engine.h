@@ -20,6 +20,7 @@
 namespace engine {
 
 class UrlOpener;
+class ScreenCapture;
 
 // A system that takes part in the frame (physics, UI, network, renderer). Modules are created
 // on first use through Engine::Module<T>() and live as long as the engine.
@@ -197,6 +198,10 @@ class Engine {
   bool quit_requested() const { return quit_requested_; }
   UrlOpener& url_opener() { return *url_opener_; }
   void SetUrlOpener(std::unique_ptr<UrlOpener> opener);
+  // Reads the rendered frame back: the window's renderer, or a blank frame without one.
+  ScreenCapture& screen_capture() { return *screen_capture_; }
+  // nullptr puts the blank capture back.
+  void SetScreenCapture(std::unique_ptr<ScreenCapture> capture);
   std::mt19937_64& random() { return random_; }
   InputState& input() { return input_; }
 
@@ -314,6 +319,7 @@ class Engine {
   int quality_level_ = 0;
   bool quit_requested_ = false;
   std::unique_ptr<UrlOpener> url_opener_;
+  std::unique_ptr<ScreenCapture> screen_capture_;
   std::mt19937_64 random_;
   InputState input_;
 };
