@@ -41,8 +41,10 @@ Autopilot::Autopilot(const std::vector<Vec3>& path, AutopilotVehicle vehicle,
 
 void Autopilot::Resample(const std::vector<Vec3>& path) {
   std::vector<Vec3> clean;
-  for (Vec3 p : path)
+  for (Vec3 p : path) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
     if (clean.empty() || Vec3::Distance(clean.back(), p) > 0.01f) clean.push_back(p);
+  }
   if (clean.size() < 2) {
     // Nothing to follow: a single point holds the vehicle where it is.
     points_ = {clean.empty() ? Vec3{} : clean[0], clean.empty() ? Vec3{0, 0, 0.01f} : clean[0]};
@@ -195,13 +197,20 @@ DriveControls Autopilot::Update(const AutopilotPose& pose, float dt) {
   speed_integral_ = std::clamp(speed_integral_ + 0.3f * error * dt, -0.6f, 0.6f);
   // Where the plan slows down ahead, its own deceleration is the starting point, so the truck
   // keeps to the plan instead of trailing it.
-  float ahead = progress_m_ + std::max(0.0f, speed) * 0.3f;
+  // Looking ahead by the time the jerk limit needs to build that deceleration.
+  float ahead = progress_m_ + 0.5f + std::max(0.0f, speed) * (options_.decel / options_.jerk);
   float v0 = SpeedLimitAt(ahead), v1 = SpeedLimitAt(ahead + kSpacing);
   float planned = std::min(0.0f, (v1 * v1 - v0 * v0) / (2 * kSpacing));
   if (speed < target_speed_ - 0.5f) planned = 0;
+  float wanted = planned + 0.9f * error + speed_integral_;
+  // The last metres: the deceleration that stops at the stop, which the plan's crawl hides.
+  if (options_.stop_at_end && speed > 0) {
+    float room = std::max(remaining - 0.5f * kStopTolerance, 0.2f);
+    float need = speed * speed / (2 * room);
+    if (need > 0.5f * options_.decel) wanted = std::min(wanted, -need);
+  }
   // Catching up with the plan may brake a little harder than the plan itself.
-  float wanted =
-      std::clamp(planned + 0.9f * error + speed_integral_, -1.5f * options_.decel, options_.accel);
+  wanted = std::clamp(wanted, -1.5f * options_.decel, options_.accel);
   accel_cmd_ = Approach(accel_cmd_, wanted, options_.jerk * dt);
 
   // Forces that give that acceleration on this slope, against the drag.
@@ -213,7 +222,9 @@ DriveControls Autopilot::Update(const AutopilotPose& pose, float dt) {
     c.throttle = std::clamp(force / vehicle_.engine_force_n, 0.0f, 1.0f);
   else
     c.brake = std::clamp(-force / vehicle_.brake_force_n, 0.0f, 1.0f);
-  if (target_speed_ <= 0 && std::fabs(speed) < 0.5f) c.throttle = 0, c.brake = 1;
+  // Arrived: hold still; the truck's own standstill brake does the rest.
+  if (target_speed_ <= 0 && std::fabs(speed) < 0.5f)
+    c.throttle = 0, c.brake = std::max(c.brake, 0.3f);
   c.throttle = Approach(last_.throttle, c.throttle, 2.5f * dt);
   c.brake = Approach(last_.brake, c.brake, 2.5f * dt);
 

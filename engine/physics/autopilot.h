@@ -40,8 +40,8 @@ struct AutopilotOptions {
   float accel = 1.4f;           // m/s^2 when speeding up
   float decel = 1.8f;           // m/s^2 planned for slowing down
   float jerk = 3.0f;            // m/s^3: how fast the acceleration may change
-  float min_lookahead_m = 5;
-  float lookahead_s = 0.8f;     // steering target distance per m/s of speed
+  float min_lookahead_m = 4;
+  float lookahead_s = 0.5f;     // steering target distance per m/s of speed
   float steer_rate = 1.6f;      // full steering range per second
   float crawl_speed_ms = 2.5f;  // the least target speed before the last stretch
   bool stop_at_end = true;
@@ -56,7 +56,8 @@ struct AutopilotPose {
 
 class Autopilot {
  public:
-  // `path` needs at least two points more than a centimetre apart.
+  // `path` needs at least two points more than a centimetre apart; points that are not finite
+  // are left out.
   Autopilot(const std::vector<Vec3>& path, AutopilotVehicle vehicle, AutopilotOptions options = {});
 
   // The controls for the next fixed step of `dt` seconds.

@@ -18,6 +18,7 @@ namespace {
 constexpr float kTouchDistance = 0.005f;
 // Sums of frame steps are not exact; a step is due when the accumulator is this close to it.
 constexpr double kStepEpsilon = 1e-9;
+constexpr int kSolverIterations = 6;
 
 constexpr int kStaticMask = kMaskAll & ~(kGroupStatic | kGroupKinematic | kGroupTrigger);
 constexpr int kKinematicMask = kMaskAll & ~(kGroupStatic | kGroupKinematic);
@@ -41,6 +42,11 @@ std::string DescribeMeshProblem(const TriangleMesh* mesh) {
   if (!mesh) return "it has no mesh";
   if (mesh->positions.empty() || mesh->indices.empty()) return "the mesh is empty";
   if (mesh->indices.size() % 3 != 0) return "its index count is not a multiple of 3";
+  for (size_t i = 0; i < mesh->positions.size(); ++i) {
+    Vec3 p = mesh->positions[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return "vertex " + std::to_string(i) + " is not a finite position";
+  }
   for (uint32_t i : mesh->indices)
     if (i >= mesh->positions.size())
       return "index " + std::to_string(i) + " is beyond its " +
@@ -95,6 +101,9 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& w) : world(w) {
   // With one friction direction per contact, a box on a turning bed creeps outwards under
   // forces well below its grip, and stacked cargo walks off in long curves.
   bt_world->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+  // With friction anchors, six iterations hold stacked cargo as well as Bullet's ten within a
+  // few millimetres, and the solver is most of a step's cost.
+  bt_world->getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 PhysicsImpl::~PhysicsImpl() {

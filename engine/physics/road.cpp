@@ -125,6 +125,20 @@ TriangleMesh BuildRoadMesh(const std::vector<RoadPoint>& points, const RoadMeshO
   return mesh;
 }
 
+SceneObject& AddGround(Engine& engine, Vec3 centre, float size_m, std::string name,
+                       float friction) {
+  const float h = size_m * 0.5f;
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->positions = {{-h, 0, -h}, {-h, 0, h}, {h, 0, -h}, {h, 0, h}};
+  mesh->normals.assign(4, Vec3::Up());
+  mesh->uvs = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  mesh->indices = {0, 1, 2, 2, 1, 3};
+  SceneObject& ground = engine.CreateObject(std::move(name));
+  ground.transform().SetPosition(centre);
+  ground.AddComponent<MeshCollider>(std::move(mesh)).set_friction(friction);
+  return ground;
+}
+
 SceneObject& AddRoad(Engine& engine, const std::vector<RoadPoint>& points, std::string name,
                      const RoadMeshOptions& options, float friction) {
   SceneObject& road = engine.CreateObject(std::move(name));

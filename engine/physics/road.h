@@ -65,6 +65,11 @@ struct RoadMeshOptions {
 TriangleMesh BuildRoadMesh(const std::vector<RoadPoint>& points,
                            const RoadMeshOptions& options = {});
 
+// A square of level ground (two triangles facing up) around `centre`, as a static object with a
+// MeshCollider: under roads a mesh is cheaper and more exact for wheel rays than a huge box.
+SceneObject& AddGround(Engine& engine, Vec3 centre, float size_m, std::string name = "ground",
+                       float friction = 0.8f);
+
 // A static road object at the world origin holding the mesh in a MeshCollider.
 SceneObject& AddRoad(Engine& engine, const std::vector<RoadPoint>& points,
                      std::string name = "road", const RoadMeshOptions& options = {},

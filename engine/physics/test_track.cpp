@@ -26,10 +26,7 @@ TestTrack BuildTestTrack(Engine& engine, const TestTrackOptions& options) {
   track.finish_distance_m = track.road_path.length_m() - kRunOut;
   track.path = track.road_path.Centreline();
 
-  SceneObject& ground = engine.CreateObject("ground");
-  ground.transform().SetPosition({0, -0.55f, 0});
-  ground.AddComponent<BoxCollider>(Vec3{1000, 1, 1000}).set_friction(0.8f);
-  track.ground = ground;
+  track.ground = AddGround(engine, {0, -0.05f, 0}, 1000);
   track.road = AddRoad(engine, track.road_path.points());
 
   SceneObject& finish = engine.CreateObject("finish");

@@ -79,7 +79,9 @@ TEST(AdFacade, AVideoInsteadOfAnInterstitialByChance) {
     AdmobScript::s_ShowInterstitialOrVideo(0.5f, nullptr);
     EXPECT_EQ(video.playing(), c.video) << c.chance << " / " << c.draw;
     EXPECT_EQ(Testing::scheduled(ad), !c.video) << c.chance << " / " << c.draw;
-    if (!c.video) EXPECT_NEAR(Testing::due(ad), engine::Time::realtime_since_startup() + 0.5, 1e-6);
+    if (!c.video) {
+      EXPECT_NEAR(Testing::due(ad), engine::Time::realtime_since_startup() + 0.5, 1e-6);
+    }
   }
 }
 

@@ -102,10 +102,11 @@ TEST(MainMenu, PagesShowLocksPicturesAndBestTimes) {
       SCOPED_TRACE("page " + std::to_string(page) + " slot " + std::to_string(s));
       EXPECT_EQ(menu.SlotPicture(s), want.picture);
       EXPECT_EQ(menu.Shown("bestscore" + std::to_string(s)), want.box);
-      if (want.box)
+      if (want.box) {
         EXPECT_EQ(
             menu.Find("bestscoretext" + std::to_string(s)).GetComponent<engine::Text>()->text(),
             want.time);
+      }
     }
   };
   check(1, {{"slot1", true, "00:59"},

@@ -33,7 +33,9 @@ TEST(DeviceLanguage, TheManagerLoadsTheTableOfTheBridgesLanguage) {
     GTXTManager::GetInstance().Init();
     EXPECT_EQ(GTXTStorageLoc::GetLanguage(), c.language) << c.locale_tag;
     ASSERT_TRUE(GTXTStorageLoc::Instance) << c.locale_tag;
-    if (c.play) EXPECT_EQ(GTXTStorageLoc::Instance->Get("menu_play"), c.play);
+    if (c.play) {
+      EXPECT_EQ(GTXTStorageLoc::Instance->Get("menu_play"), c.play);
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 // The physics world: fixed steps, bodies and their objects, and the contact reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/physics/physics.h"
 #include "engine/testing/host.h"
 #include "tests/physics/contact_recorder.h"
@@ -248,17 +251,42 @@ TEST(PhysicsWorldTest, MeshCollidersHoldBodiesAndBadMeshesAreLeftOutWithALogLine
   floor.AddComponent<MeshCollider>(quad);
   SceneObject& held = Box(e, "held", {0, 2, 0});
 
-  auto broken = std::make_shared<TriangleMesh>(*quad);
-  broken->indices[4] = 9;
-  SceneObject& bad = e.CreateObject("bad");
-  bad.transform().SetPosition({20, 0, 0});
-  bad.AddComponent<MeshCollider>(broken);
-  SceneObject& dropped = Box(e, "dropped", {20, 2, 0});
+  struct Broken {
+    const char* name;
+    std::function<void(TriangleMesh&)> spoil;
+    const char* line;
+  };
+  const Broken broken[] = {
+      {"far index", [](TriangleMesh& m) { m.indices[4] = 9; },
+       "MeshCollider on far index is left out: index 9 is beyond its 4 vertices"},
+      {"odd count", [](TriangleMesh& m) { m.indices.pop_back(); },
+       "MeshCollider on odd count is left out: its index count is not a multiple of 3"},
+      {"not finite", [](TriangleMesh& m) { m.positions[2].y = std::nanf(""); },
+       "MeshCollider on not finite is left out: vertex 2 is not a finite position"},
+      {"empty", [](TriangleMesh& m) { m = {}; },
+       "MeshCollider on empty is left out: the mesh is empty"},
+  };
+  std::vector<SceneObject*> dropped;
+  float x = 20;
+  for (const Broken& b : broken) {
+    auto mesh = std::make_shared<TriangleMesh>(*quad);
+    b.spoil(*mesh);
+    SceneObject& bad = e.CreateObject(b.name);
+    bad.transform().SetPosition({x, 0, 0});
+    bad.AddComponent<MeshCollider>(mesh);
+    dropped.push_back(&Box(e, std::string("over ") + b.name, {x, 2, 0}));
+    x += 20;
+  }
+  SceneObject& no_mesh = e.CreateObject("no mesh");
+  no_mesh.AddComponent<MeshCollider>();
 
   host.StepSeconds(2);
   EXPECT_NEAR(held.transform().position().y, 0.5f, 0.05f);
-  EXPECT_LT(dropped.transform().position().y, -5.0f);
-  EXPECT_TRUE(host.HasLogLine("MeshCollider on bad is left out: index 9 is beyond its 4 vertices"));
+  for (size_t i = 0; i < dropped.size(); ++i) {
+    EXPECT_LT(dropped[i]->transform().position().y, -5.0f) << broken[i].name;
+    EXPECT_TRUE(host.HasLogLine(broken[i].line)) << broken[i].line;
+  }
+  EXPECT_TRUE(host.HasLogLine("MeshCollider on no mesh is left out: it has no mesh"));
 }
 
 TEST(PhysicsWorldTest, SceneLoadsFreeEveryBodyOfTheOldScene) {
