@@ -13,7 +13,9 @@
 
 namespace engine {
 class Button;
-}
+class RectTransform;
+class Text;
+}  // namespace engine
 class Keyboard;
 class UiElement;
 class UploadWindow;
@@ -102,7 +104,47 @@ class Menu2D : public engine::Script {
   // True without a running screen manager.
   static bool CanClick();
 
+  // --- the score screens ---
+  // Shows the score table, for all time.
+  void ShowScore();
+  void HideScore();
+  // A period tab: "today", "month" (the last 30 days), "last30days" or "alltime". Fetches only
+  // a period that is not on show already.
+  void GetScoresDataUI(const std::string& period);
+  // The fetch: blank rows and the loading line, then the rows of the reply or the
+  // connection-failed line.
+  engine::Routine GetScoresData(std::string period);
+  void ClearLeaderboard();
+  // The info line: orange-red for type 1, green for any other.
+  void LeaderboardInfo(const std::string& str, int32_t type);
+  void ShowKeyboard();
+  // The send button: the name step until a name was confirmed once, then the upload.
+  void PostScoresDataUI();
+  // The upload of the best score, with its progress and result in the upload window.
+  engine::Routine PostScoresData();
+  void ShowPostError();
+  void UploadConfirmShow();
+  // The upload window's message: 0 uploading, 1 complete, 2 failed; any other type is white.
+  void UploadConfirmMessage(const std::string& str, int32_t type);
+  // The upload window's close control: fetches the period on show again and closes the window.
+  void UploadConfirmHide();
+  // Scales the panel from 0 to 1 (isShow) or 1 to 0 over `time` seconds of real time; closing
+  // switches the panel and the upload window off at the end.
+  engine::Routine ScaleUIPanel(engine::Ref<engine::RectTransform> panel, bool isShow, float time);
+  // Records an accepted upload and disables the send button.
+  void SendScore();
+  // The keyboard's enter key.
+  void KeyboardEnter();
+  // Enables `btn` for a positive best score not yet sent.
+  void UpdateBtnSend(engine::Button* btn);
+
  private:
+  // Digit groups of a score cell longer than three characters, separated by spaces.
+  static std::string FormatNum(const std::string& str);
+  void SaveName();
+  engine::Text* InfoLine() const;
+  engine::RectTransform* UploadPanel() const;
+
   bool IsPopup(const UiElement* scr) const;
   // The share description: the best score, grouped in threes, and the title.
   std::string GetDesc(const std::string& title) const;
