@@ -11,7 +11,7 @@
 #include "services/plugin_script.h"
 #include "shell/kv_globals.h"
 #include "shell/md5.h"
-#include "tests/uikit/score_server.h"
+#include "tests/support/score_server.h"
 #include "tests/uikit/shell_rig.h"
 #include "ui/keyboard.h"
 #include "ui/leaderboard.h"
