@@ -8,7 +8,9 @@
 #include "gameplay/bolumbilgileri.h"
 #include "gameplay/menu_road.h"
 #include "gameplay/menukontrol.h"
+#include "promo/icon_switches.h"
 #include "scenes/level_data.h"
+#include "scenes/service_objects.h"
 #include "scenes/ui_builder.h"
 #include "shell/kv_globals.h"
 #include "ui/bubble_info_ui.h"
@@ -242,7 +244,12 @@ void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
                  ui::kAccent);
   ui::MakeButton(g, "settings", {0, -100}, {340, 80}, "SETTINGS",
                  Call(m, &menukontrol::settingbutton));
-  ui::MakeButton(g, "rate", {-240, -220}, {200, 70}, "RATE", Call(m, &menukontrol::ratebutton));
+  engine::Button& rate =
+      ui::MakeButton(g, "rate", {-240, -220}, {200, 70}, "RATE", Call(m, &menukontrol::ratebutton));
+  // A badge on the rate button until the player has rated.
+  ui::Panel(rate.game_object(), "ratebadge", {92, 28}, {22, 22}, ui::kAccent)
+      .game_object()
+      .AddComponent<RateGameIcon>();
   ui::MakeButton(g, "like", {0, -220}, {200, 70}, "LIKE", Call(m, &menukontrol::facebooklike));
   ui::MakeButton(g, "moregames", {240, -220}, {200, 70}, "MORE GAMES",
                  Call(m, &menukontrol::MoreGame));
@@ -326,6 +333,7 @@ void BuildMenuScene(engine::Engine& e) {
   BuildPersistentObjects(e);
   engine::EventSystem& events = ui::MakeEventSystem(e);
   BuildBubble(e, events);
+  BuildServiceObjects(e, events);
   World world = BuildWorld(e);
 
   // Creation steps wait for the end of the build, so the controller finds every reference set.
