@@ -77,11 +77,11 @@ engine::Button& LocalButton(SceneObject& parent, const std::string& name, Vec2 p
 void BuildBar(engine::Engine& e, engine::EventSystem& events, Menu2D& menu) {
   SceneObject& canvas = ui::MakeCanvas(e, "shellbarcanvas", kBarSortOrder, events).game_object();
   const Vec2 size{150, 52};
-  LocalButton(canvas, "scores", {555, 320}, size, "scores", "SCORES",
+  LocalButton(canvas, "scores", {555, -200}, size, "scores", "SCORES",
               OnMenu(menu, [](Menu2D& m) { m.ShowScore(); }), ui::kAccent);
-  LocalButton(canvas, "share", {555, 260}, size, "share", "SHARE",
+  LocalButton(canvas, "share", {555, -260}, size, "share", "SHARE",
               OnMenu(menu, [](Menu2D& m) { m.ShareTwitter(); }));
-  LocalButton(canvas, "exit", {555, 200}, size, "exit", "EXIT",
+  LocalButton(canvas, "exit", {555, -320}, size, "exit", "EXIT",
               OnMenu(menu, [](Menu2D& m) { m.ShowQuitConfirm(); }));
 }
 
@@ -184,12 +184,12 @@ void BuildRateScreen(SceneObject& canvas, Menu2D& menu) {
 }
 
 void BuildMoreGameScreen(SceneObject& canvas, Menu2D& menu) {
-  Screen s = AddScreen(canvas, "moregamescreen", {640, 300});
-  LocalLabel(*s.window, "moregametitle", {0, 80}, {600, 60}, "menu_more", "MORE GAMES", 40,
+  Screen s = AddScreen(canvas, "shellmorescreen", {640, 300});
+  LocalLabel(*s.window, "shellmoretitle", {0, 80}, {600, 60}, "menu_more", "MORE GAMES", 40,
              ui::kAccent);
-  LocalButton(*s.window, "moregameopen", {-140, -60}, {260, 70}, "more_open", "OPEN",
+  LocalButton(*s.window, "shellmoreopen", {-140, -60}, {260, 70}, "more_open", "OPEN",
               OnMenu(menu, [](Menu2D& m) { m.ShowMoreGame(); }), ui::kAccent);
-  LocalButton(*s.window, "moregameclose", {160, -60}, {200, 70}, "close", "CLOSE",
+  LocalButton(*s.window, "shellmoreclose", {160, -60}, {200, 70}, "close", "CLOSE",
               OnMenu(menu, [](Menu2D& m) { m.HideScreen(m.m_MoreGame.Get()); }));
   menu.m_MoreGame = s.screen;
 }
