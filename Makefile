@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build run test asan bench clean format
+.PHONY: all deps configure build run test test-window asan bench clean format
 
 all: build
 
@@ -24,6 +24,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
+# The window tests start a virtual display of their own (Xvfb).
+test-window: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600 -L window
 
 asan: deps
 	cmake --preset asan

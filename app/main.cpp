@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -16,6 +17,10 @@
 #include "engine/ui/ui.h"
 #include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
+
+#ifdef HM_WITH_WINDOW
+#include "engine/render/front_end.h"
+#endif
 
 namespace {
 
@@ -36,7 +41,20 @@ void DumpPrefs() {
     std::cout << engine::FormatPref(key, value) << "\n";
 }
 
-int RunScript(engine::Engine& engine, const app::Options& options) {
+// Reads the window's input before a frame and shows its picture after it; a plain frame when
+// headless.
+struct FrameDriver {
+  std::function<bool(double dt)> before;  // false once the window is closed
+  std::function<void()> after;
+
+  void Frame(engine::Engine& engine, double dt) const {
+    if (before && !before(dt)) engine.Quit();
+    engine.Frame(dt);
+    if (after) after();
+  }
+};
+
+int RunScript(engine::Engine& engine, const app::Options& options, const FrameDriver& driver) {
   std::ifstream in(options.script);
   if (!in) {
     std::cerr << "harlowmead: cannot read the script " << options.script << "\n";
@@ -59,6 +77,7 @@ int RunScript(engine::Engine& engine, const app::Options& options) {
     }
     return false;
   };
+  ui.frame = [&driver](engine::Engine& e, double dt) { driver.Frame(e, dt); };
   app::ScriptRunner runner(engine, options.dt, std::move(ui), std::cout);
   app::ScriptFailure failure = runner.Run(lines);
   if (!failure.ok()) {
@@ -81,6 +100,39 @@ int Run(const app::Options& options) {
   engine::Engine engine(config);
   // The UI loads its font now, so a missing one stops the program with its path.
   engine::UiSystem::Of(engine);
+
+  FrameDriver driver;
+  bool windowed = false, fallback = false, vsync = false;
+  int refresh_hz = 60;
+#ifdef HM_WITH_WINDOW
+  std::unique_ptr<engine::FrontEnd> front;
+  if (!options.headless) {
+    engine::WindowOptions window;
+    window.width = options.window_width;
+    window.height = options.window_height;
+    window.fullscreen = options.fullscreen;
+    try {
+      front = engine::FrontEnd::Open(engine, window);
+    } catch (const engine::DisplayUnavailable& e) {
+      std::cout << "harlowmead: " << e.what() << "; running headless"
+                << (options.script.empty() && options.frames < 0 ? "; press Ctrl+C to stop" : "")
+                << std::endl;
+      fallback = true;
+    }
+  }
+  if (front) {
+    windowed = true;
+    vsync = front->vsync();
+    refresh_hz = front->refresh_hz();
+    driver.before = [f = front.get()](double dt) { return f->PollEvents(dt); };
+    driver.after = [f = front.get()] { f->Present(); };
+  }
+#else
+  if (!options.headless) {
+    std::cout << "harlowmead: this build has no window; running headless" << std::endl;
+    fallback = true;
+  }
+#endif
   scenes::RegisterGameScenes(engine);
   engine.input().autopilot = options.autopilot;
   g::txt::GTXTManager::GetInstance().Init();
@@ -90,20 +142,23 @@ int Run(const app::Options& options) {
   std::signal(SIGTERM, OnSignal);
   int status = 0;
   if (!options.script.empty()) {
-    status = RunScript(engine, options);
+    status = RunScript(engine, options, driver);
   } else if (options.frames >= 0) {
     // Fast-forward: fixed steps, no waiting.
     for (long i = 0; i < options.frames && !engine.quit_requested() && !g_stop; ++i)
-      engine.Frame(options.dt);
+      driver.Frame(engine, options.dt);
   } else {
-    std::cout << "harlowmead: running headless; press Ctrl+C to stop" << std::endl;
+    if (!windowed && !fallback)
+      std::cout << "harlowmead: running headless; press Ctrl+C to stop" << std::endl;
     using Clock = std::chrono::steady_clock;
+    // Without vsync the clock paces the frames; the simulation's fixed steps do not depend on it.
+    const auto pace = std::chrono::microseconds(1000000 / std::max(1, refresh_hz));
     auto last = Clock::now();
     while (!engine.quit_requested() && !g_stop) {
       auto now = Clock::now();
-      engine.Frame(std::chrono::duration<double>(now - last).count());
+      driver.Frame(engine, std::chrono::duration<double>(now - last).count());
       last = now;
-      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+      if (!vsync) std::this_thread::sleep_until(now + pace);
     }
   }
   if (options.dump_prefs) DumpPrefs();
@@ -129,6 +184,12 @@ int main(int argc, char** argv) {
   } catch (const engine::SettingsError& e) {
     std::cerr << "harlowmead: bad settings: " << e.what() << "\n";
     return 2;
+#ifdef HM_WITH_WINDOW
+  } catch (const engine::GraphicsUnavailable& e) {
+    std::cerr << "harlowmead: " << e.what() << "\n"
+              << "harlowmead: run with --headless to play without a window\n";
+    return 3;
+#endif
   } catch (const engine::FontError& e) {
     std::cerr << "harlowmead: " << e.what() << "\n";
     return 2;

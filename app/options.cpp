@@ -22,15 +22,35 @@ double ParseSeconds(const std::string& option, const std::string& text) {
   return v;
 }
 
+// "1280x720": both sides whole numbers of pixels within what a window can have.
+void ParseWindowSize(const std::string& option, const std::string& text, Options* o) {
+  const size_t x = text.find('x');
+  auto side = [&](const std::string& part, int* out) {
+    char* end = nullptr;
+    long v = std::strtol(part.c_str(), &end, 10);
+    if (part.empty() || *end != '\0' || v < 64 || v > 16384) return false;
+    *out = static_cast<int>(v);
+    return true;
+  };
+  int w = 0, h = 0;
+  if (x == std::string::npos || !side(text.substr(0, x), &w) || !side(text.substr(x + 1), &h))
+    throw UsageError(option + " needs WIDTHxHEIGHT in pixels, each from 64 to 16384, not \"" +
+                     text + "\"");
+  o->window_width = w;
+  o->window_height = h;
+}
+
 }  // namespace
 
 const char* Usage() {
   return "usage: harlowmead [options]\n"
-         "  --headless        run without a window\n"
+         "  --headless        run without a window (also when there is no display)\n"
+         "  --window WxH      the window's size in pixels (default 1280x720)\n"
+         "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    keep preferences, logs and captures in DIR\n"
          "  --frames N        run N frames of the fixed step, then exit\n"
          "  --dt SECONDS      the fixed step of headless runs (default 1/60)\n"
-         "  --script FILE     run the commands of FILE (headless), then exit\n"
+         "  --script FILE     run the commands of FILE, then exit\n"
          "  --autopilot       let the autopilot drive the truck\n"
          "  --dump-prefs      print every preference at exit\n"
          "  --help            show this text\n";
@@ -46,6 +66,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--headless")
       o.headless = true;
+    else if (a == "--window")
+      ParseWindowSize(a, value(), &o);
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--data-dir")

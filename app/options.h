@@ -10,11 +10,14 @@ namespace app {
 
 struct Options {
   bool headless = false;
+  int window_width = 1280;  // --window WxH
+  int window_height = 720;
+  bool fullscreen = false;
   bool help = false;
   std::string data_dir;    // empty: the XDG data directory
   long frames = -1;        // -1: run until quit
   double dt = 1.0 / 60.0;  // the fixed step of headless runs
-  std::string script;      // scripted input for headless runs
+  std::string script;      // scripted input, headless or in the window
   bool autopilot = false;
   bool dump_prefs = false;
 };

@@ -1,9 +1,12 @@
 #include "app/script_runner.h"
 
+#include <stb/stb_image_write.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
 
+#include "engine/core/screen_capture.h"
 #include "engine/prefs/prefs.h"
 
 namespace app {
@@ -75,7 +78,12 @@ ScriptFailure ScriptRunner::Run(const std::vector<std::string>& lines) {
 }
 
 void ScriptRunner::Frames(long n) {
-  for (long i = 0; i < n && !engine_.quit_requested(); ++i) engine_.Frame(dt_);
+  for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
+    if (ui_.frame)
+      ui_.frame(engine_, dt_);
+    else
+      engine_.Frame(dt_);
+  }
 }
 
 std::string ScriptRunner::Execute(const std::vector<std::string>& w) {
@@ -136,9 +144,26 @@ std::string ScriptRunner::Execute(const std::vector<std::string>& w) {
     if (w.size() != 2 || w[1] != "prefs") return "usage: dump prefs";
     for (const auto& [key, value] : engine::Prefs::store().values())
       out_ << engine::FormatPref(key, value) << "\n";
+  } else if (cmd == "quality") {
+    if (auto e = need(2, 2, "quality 0|1|2"); !e.empty()) return e;
+    if (w[1] != "0" && w[1] != "1" && w[1] != "2") return "usage: quality 0|1|2";
+    engine_.SetQualityLevel(w[1][0] - '0');
+  } else if (cmd == "screenshot") {
+    if (auto e = need(2, 2, "screenshot FILE"); !e.empty()) return e;
+    return Screenshot(w[1]);
   } else {
     return "unknown command \"" + cmd + "\"";
   }
+  return "";
+}
+
+std::string ScriptRunner::Screenshot(const std::string& path) {
+  const int w = engine_.screen_width(), h = engine_.screen_height();
+  engine::ScreenPixels shot = engine_.screen_capture().ReadPixels(0, 0, w, h);
+  if (shot.width <= 0 || shot.height <= 0) return "screenshot: the screen has no pixels";
+  if (!stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3))
+    return "screenshot: cannot write " + path;
+  out_ << "screenshot " << path << " " << shot.width << "x" << shot.height << "\n";
   return "";
 }
 

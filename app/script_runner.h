@@ -1,4 +1,5 @@
-// Scripted runs: one command a line, driving a headless game and checking what it shows.
+// Scripted runs: one command a line, driving the game (headless or in the window) and checking
+// what it shows.
 //
 //   # comments and blank lines are skipped
 //   wait 2.5                 seconds of real time, in frames of the fixed step
@@ -11,6 +12,8 @@
 //   expect scene 1 | expect active NAME | expect inactive NAME | expect text NAME "TEXT"
 //   expect pref KEY VALUE | expect nopref KEY
 //   dump prefs               every preference as key=type:value, sorted by key
+//   quality 0|1|2            the graphics quality level
+//   screenshot FILE          the latest rendered frame as a PNG file (black when headless)
 #pragma once
 
 #include <functional>
@@ -34,6 +37,9 @@ struct ScriptUi {
   std::function<std::string(engine::Engine&, const std::string& name)> tap;
   // The text shown by the label on the named object; false when there is none.
   std::function<bool(engine::Engine&, const std::string& name, std::string* text)> read_text;
+  // Runs one frame of `dt` seconds; without it the engine's frame alone (headless). The window
+  // reads its events before the frame and shows the picture after it.
+  std::function<void(engine::Engine&, double dt)> frame;
 };
 
 class ScriptRunner {
@@ -45,6 +51,7 @@ class ScriptRunner {
  private:
   std::string Execute(const std::vector<std::string>& words);
   std::string Expect(const std::vector<std::string>& words);
+  std::string Screenshot(const std::string& path);
   void Frames(long n);
 
   engine::Engine& engine_;

@@ -12,6 +12,7 @@
 #include "scenes/ad_objects.h"
 #include "scenes/level_data.h"
 #include "scenes/service_objects.h"
+#include "scenes/shell_screens.h"
 #include "scenes/ui_builder.h"
 #include "shell/kv_globals.h"
 #include "ui/bubble_info_ui.h"
@@ -84,7 +85,8 @@ std::shared_ptr<const engine::Sprite> SolidSprite(const std::string& name, Color
   return engine::Sprite::Create(engine::Texture::Solid(64, 64, color, name), name);
 }
 
-void BuildPersistentObjects(engine::Engine& e) {
+// Returns the shell object.
+SceneObject& BuildPersistentObjects(engine::Engine& e) {
   // Kept for the whole process by their single-instance rule; later copies remove themselves.
   auto& info = e.CreateObject("bolumbilgileri").AddComponent<bolumbilgileri>();
   for (const LevelData& level : GameLevels()) info.zamanlar.push_back(level.time_limit);
@@ -94,6 +96,7 @@ void BuildPersistentObjects(engine::Engine& e) {
   SceneObject& shell = e.CreateObject("Shell");
   shell.AddComponent<Menu2D>();
   shell.AddComponent<KvGlobals>();
+  return shell;
 }
 
 void BuildBubble(engine::Engine& e, engine::EventSystem& events) {
@@ -331,8 +334,9 @@ std::vector<std::shared_ptr<const engine::Sprite>> SlotPictures() {
 }  // namespace
 
 void BuildMenuScene(engine::Engine& e) {
-  BuildPersistentObjects(e);
+  SceneObject& shell = BuildPersistentObjects(e);
   engine::EventSystem& events = ui::MakeEventSystem(e);
+  BuildShellScreens(e, events, shell);
   BuildBubble(e, events);
   BuildServiceObjects(e, events);
   BuildAdObjects(e);

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
+#include "engine/core/screen_capture.h"
 #include "engine/core/url_opener.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   if (seed == 0) seed = std::chrono::steady_clock::now().time_since_epoch().count();
   random_.seed(seed);
   url_opener_ = std::make_unique<SystemUrlOpener>();
+  screen_capture_ = std::make_unique<BlankScreenCapture>();
   if (!config_.data_dir.empty()) {
     std::error_code ec;
     // The app data directory lies two levels below, so "../.." from it resolves.
@@ -566,6 +568,10 @@ void Engine::SetScreenSize(int width, int height) {
 void Engine::SetQualityLevel(int level) { quality_level_ = std::clamp(level, 0, 2); }
 
 void Engine::SetUrlOpener(std::unique_ptr<UrlOpener> opener) { url_opener_ = std::move(opener); }
+
+void Engine::SetScreenCapture(std::unique_ptr<ScreenCapture> capture) {
+  screen_capture_ = capture ? std::move(capture) : std::make_unique<BlankScreenCapture>();
+}
 
 // --- routines ---
 

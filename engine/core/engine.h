@@ -22,6 +22,7 @@
 namespace engine {
 
 class UrlOpener;
+class ScreenCapture;
 
 // A system that takes part in the frame (physics, UI, network, renderer). Modules are created
 // on first use through Engine::Module<T>() and live as long as the engine.
@@ -199,6 +200,10 @@ class Engine {
   bool quit_requested() const { return quit_requested_; }
   UrlOpener& url_opener() { return *url_opener_; }
   void SetUrlOpener(std::unique_ptr<UrlOpener> opener);
+  // Reads the rendered frame back: the window's renderer, or a blank frame without one.
+  ScreenCapture& screen_capture() { return *screen_capture_; }
+  // nullptr puts the blank capture back.
+  void SetScreenCapture(std::unique_ptr<ScreenCapture> capture);
   std::mt19937_64& random() { return random_; }
   InputState& input() { return input_; }
   // The local wall-clock date and time, to the second (reminders). A test may fix it.
@@ -320,6 +325,7 @@ class Engine {
   std::optional<std::chrono::local_seconds> fixed_local_now_;
   bool quit_requested_ = false;
   std::unique_ptr<UrlOpener> url_opener_;
+  std::unique_ptr<ScreenCapture> screen_capture_;
   std::mt19937_64 random_;
   InputState input_;
 };

@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
+
+#include "engine/core/engine.h"
+#include "engine/core/screen_capture.h"
 
 namespace engine {
 namespace {
@@ -66,6 +70,31 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   height_ = height;
   pixels_ = std::move(rgba);
   released_ = false;
+  ++version_;
+}
+
+void Texture::ReadPixels(const Rect& source, int dest_x, int dest_y) {
+  const int w = static_cast<int>(std::lround(source.width));
+  const int h = static_cast<int>(std::lround(source.height));
+  if (w <= 0 || h <= 0 || released_) return;
+  ScreenPixels shot = Engine::Current().screen_capture().ReadPixels(
+      static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)), w, h);
+  if (shot.width != w || shot.height != h) return;
+  for (int row = 0; row < h; ++row) {
+    // Row `row` of the shot counts from its top; the picture's rows count from its top as well.
+    const int ty = height_ - 1 - (dest_y + (h - 1 - row));
+    if (ty < 0 || ty >= height_) continue;
+    for (int col = 0; col < w; ++col) {
+      const int tx = dest_x + col;
+      if (tx < 0 || tx >= width_) continue;
+      const uint8_t* s = &shot.rgb[(static_cast<size_t>(row) * w + col) * 3];
+      uint8_t* d = &pixels_[(static_cast<size_t>(ty) * width_ + tx) * 4];
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      d[3] = 255;
+    }
+  }
   ++version_;
 }
 

@@ -43,6 +43,10 @@ class Texture {
   Color GetPixel(int x, int y) const;
   // Replaces the pixels (a screen read-back); rgba must hold width * height * 4 bytes.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  // Copies the rectangle `source` of the latest rendered frame (screen pixels from the bottom
+  // left) into the picture with its bottom-left corner at (dest_x, dest_y), counted from the
+  // picture's bottom left; alpha becomes opaque. Parts that fall outside the picture are dropped.
+  void ReadPixels(const Rect& source, int dest_x, int dest_y);
   // PNG bytes of the picture, with or without its alpha channel.
   std::vector<uint8_t> EncodePng(bool with_alpha = true) const;
 

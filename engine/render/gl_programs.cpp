@@ -1,0 +1,159 @@
+#include "engine/render/gl_programs.h"
+
+#include <vector>
+
+namespace engine::gl {
+namespace {
+
+GLuint Compile(const char* name, GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    glDeleteShader(shader);
+    throw GlError(std::string("the ") + name + " shader does not compile: " + log.data());
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint BuildProgram(const char* name, const char* vertex_source, const char* fragment_source) {
+  GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex_source);
+  GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment_source);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    glDeleteProgram(program);
+    throw GlError(std::string("the ") + name + " program does not link: " + log.data());
+  }
+  return program;
+}
+
+const char* const kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_proj;
+uniform mat4 u_light;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_shadow;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = u_normal_matrix * a_normal;
+  v_uv = a_uv;
+  v_shadow = u_light * world;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kSceneFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_shadow;
+uniform vec4 u_color;
+uniform vec3 u_to_sun;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;  // start and end distance
+uniform int u_shadows;
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_texel;
+uniform int u_textured;
+uniform sampler2D u_texture;
+out vec4 o_color;
+
+float Lit() {
+  vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float d = u_shadow_texel * 0.75;
+  float s = texture(u_shadow_map, vec3(p.xy + vec2(-d, -d), p.z));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(d, -d), p.z));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(-d, d), p.z));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(d, d), p.z));
+  return s * 0.25;
+}
+
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 to_eye = u_eye - v_world;
+  // Meshes of the scenes are wound either way; light the side that faces the eye.
+  if (dot(n, to_eye) < 0.0) n = -n;
+  vec3 base = u_color.rgb;
+  if (u_textured == 1) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
+  float sun = max(dot(n, u_to_sun), 0.0);
+  float lit = (u_shadows == 1 && sun > 0.0) ? Lit() : 1.0;
+  // Sky light from above, bounced light from below; an upward face in full sun comes out at
+  // about its own colour.
+  vec3 ambient = mix(vec3(0.26, 0.25, 0.23), vec3(0.44, 0.47, 0.54), n.y * 0.5 + 0.5);
+  vec3 color = base * (ambient + vec3(1.0, 0.96, 0.88) * (0.64 * sun * lit));
+  float fog = clamp((length(to_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 1.0), 0.0, 1.0);
+  o_color = vec4(mix(color, u_fog_color, fog * fog), u_color.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_light_model;
+void main() { gl_Position = u_light_model * vec4(a_position, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+flat out int v_mode;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_mode = int(a_mode + 0.5);
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+flat in int v_mode;
+uniform sampler2D u_image;
+uniform sampler2D u_glyphs;
+out vec4 o_color;
+void main() {
+  vec4 c = v_color;
+  if (v_mode == 1) c *= texture(u_image, v_uv);
+  else if (v_mode == 2) c.a *= texture(u_glyphs, v_uv).r;
+  o_color = c;
+}
+)";
+
+}  // namespace engine::gl

@@ -1,0 +1,30 @@
+// The renderer's shader programs and the small helpers that build them.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace engine::gl {
+
+class GlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Compiles and links; throws GlError with the driver's log.
+GLuint BuildProgram(const char* name, const char* vertex_source, const char* fragment_source);
+
+// The lit scene: positions, normals and texture coordinates at locations 0, 1 and 2.
+extern const char* const kSceneVertex;
+extern const char* const kSceneFragment;
+// Depth from the sun, for the shadow map.
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+// The UI: screen positions, texture coordinates, colours and a mode per vertex (0 plain colour,
+// 1 picture, 2 glyph coverage) at locations 0 to 3.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::gl

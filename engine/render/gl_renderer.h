@@ -1,0 +1,103 @@
+// The OpenGL 3.3 renderer: every active mesh renderer from the scene's camera, lit by a sun with
+// shadows and fog, then the UI draw list (rectangles, pictures, texts) and the on-screen wheel.
+// It draws into a frame buffer of its own, so the frame can be read back for captures at any
+// time until the next one, and copies it to the window when asked. Every call needs the GL
+// context current.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/mesh.h"
+#include "engine/core/screen_capture.h"
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/input_mapper.h"
+#include "engine/render/mat4.h"
+#include "engine/render/text_shaper.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+// What a graphics quality level turns on.
+struct RenderSettings {
+  int msaa_samples = 0;  // 0: no multisampling
+  bool shadows = false;
+  int shadow_map_size = 0;    // texels a side
+  float draw_distance_m = 0;  // 0: the camera's far clip
+  bool operator==(const RenderSettings&) const = default;
+};
+// Level 0 (good): multisampling and shadows; 1: shadows alone; 2 (fast): neither, and a shorter
+// draw distance.
+RenderSettings RenderSettingsFor(int quality_level);
+
+struct RenderStats {
+  int meshes_drawn = 0;
+  int meshes_culled = 0;
+  int ui_commands = 0;
+  int glyphs = 0;
+  int draw_calls = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Draws the engine's current frame at the engine's screen size, with the settings of its
+  // quality level at this moment.
+  void Render();
+  // Copies the latest frame into the window's own frame buffer of this size.
+  void CopyToWindow(int width, int height);
+  ScreenPixels ReadPixels(int x, int y, int width, int height);
+  // The wheel to draw over the UI while it is visible.
+  void SetSteeringWheel(const SteeringWheel* wheel) { wheel_ = wheel; }
+
+  const RenderSettings& settings() const { return settings_; }
+  const RenderStats& stats() const { return stats_; }
+  int max_samples() const { return max_samples_; }
+
+ private:
+  struct Impl;
+  Camera* FindCamera();
+  void RenderScene();
+  Mat4 RenderShadows(const Transform& camera, Vec3 eye);
+  void RenderUi();
+  void DrawCommandQuads(const DrawCommand& cmd, Vec2 offset, Color color);
+  void DrawText(const DrawCommand& cmd, Vec2 offset, Color color);
+  void DrawWheel(const SteeringWheel& wheel);
+  void SetUiState(unsigned texture, bool clipped, const Rect& clip);
+  void PushQuad(const Quad& corners, const Quad& uvs, Color color, int mode);
+  void FlushUi();
+  // The GPU copy of a mesh (an Impl::GpuMesh), made on first use.
+  const void* UploadMesh(const std::shared_ptr<const Mesh>& mesh);
+  unsigned UploadTexture(const Texture& texture);
+  // Gives back the GPU copies of freed meshes and of pictures no longer drawn.
+  void Sweep();
+
+  Engine& engine_;
+  std::shared_ptr<const TextShaper> shaper_;
+  std::unique_ptr<Impl> impl_;
+  RenderSettings settings_;
+  RenderStats stats_;
+  const SteeringWheel* wheel_ = nullptr;
+  int max_samples_ = 0;
+};
+
+// Reads back through a renderer, for the engine's screen capture.
+class GlScreenCapture : public ScreenCapture {
+ public:
+  explicit GlScreenCapture(GlRenderer& renderer) : renderer_(renderer) {}
+  ScreenPixels ReadPixels(int x, int y, int width, int height) override {
+    return renderer_.ReadPixels(x, y, width, height);
+  }
+
+ private:
+  GlRenderer& renderer_;
+};
+
+}  // namespace engine

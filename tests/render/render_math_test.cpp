@@ -1,0 +1,121 @@
+// The renderer's own arithmetic and settings, and the capture of headless runs.
+#include <gtest/gtest.h>
+
+#include "engine/core/screen_capture.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/mat4.h"
+#include "engine/testing/host.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(Mat4, WorldMatricesAgreeWithTheTransforms) {
+  testing::Host host;
+  SceneObject& parent = host.engine().CreateObject("parent");
+  parent.transform().SetLocalPosition({3, -2, 5});
+  parent.transform().SetLocalRotation(Quat::Euler(20, 35, -10));
+  parent.transform().SetLocalScale({2, 2, 2});
+  SceneObject& child = host.engine().CreateObject("child", &parent);
+  child.transform().SetLocalPosition({1, 4, -2});
+  child.transform().SetLocalRotation(Quat::Euler(-5, 80, 15));
+  const Mat4 m = WorldMatrix(child.transform());
+  for (Vec3 p : {Vec3{}, Vec3{1, 0, 0}, Vec3{0.5f, -2, 3}})
+    ExpectNear(m.TransformPoint(p), child.transform().TransformPoint(p));
+}
+
+TEST(Mat4, TheViewLooksAlongTheCamerasForwardAndKeepsItsRightOnTheRight) {
+  const Quat r = Quat::Euler(10, 60, 0);
+  const Vec3 eye{4, 2, -7};
+  const Mat4 view = Mat4::View(eye, r);
+  // OpenGL's eye space looks down -z with +x to the right and +y up.
+  ExpectNear(view.TransformPoint(eye + r * Vec3{0, 0, 5}), {0, 0, -5});
+  ExpectNear(view.TransformPoint(eye + r * Vec3{2, 0, 0}), {2, 0, 0});
+  ExpectNear(view.TransformPoint(eye + r * Vec3{0, 3, 0}), {0, 3, 0});
+  // A point ahead, inside the clip range, lands inside the depth range.
+  const Mat4 proj = Mat4::Perspective(60, 16.0f / 9, 0.3f, 1000);
+  const Vec3 clip = (proj * view).TransformPoint(eye + r * Vec3{0, 0, 10});
+  EXPECT_GT(clip.z, -10.0f);  // before the divide by w (= 10)
+  EXPECT_LT(clip.z, 10.0f);
+}
+
+TEST(Mat4, NormalsStayUprightUnderUnevenScale) {
+  const Mat4 m = Mat4::Scale({4, 1, 1});
+  const auto n = NormalMatrix(m);
+  // A surface at 45 degrees in x and y, stretched along x, gets steeper: its normal leans to y.
+  const Vec3 normal{1, 1, 0};
+  const Vec3 out{n[0] * normal.x + n[3] * normal.y, n[1] * normal.x + n[4] * normal.y, 0};
+  EXPECT_NEAR(out.y / out.x, 4.0f, 1e-4f);
+}
+
+TEST(RenderSettings, QualityLevelsTurnOnWhatTheyPromise) {
+  struct Case {
+    int level;
+    bool msaa, shadows, short_distance;
+  };
+  const Case cases[] = {{0, true, true, false},
+                        {1, false, true, false},
+                        {2, false, false, true},
+                        {-3, true, true, false},
+                        {9, false, false, true}};
+  for (const Case& c : cases) {
+    const RenderSettings s = RenderSettingsFor(c.level);
+    EXPECT_EQ(s.msaa_samples > 0, c.msaa) << c.level;
+    EXPECT_EQ(s.shadows, c.shadows) << c.level;
+    EXPECT_EQ(s.shadows, s.shadow_map_size > 0) << c.level;
+    EXPECT_EQ(s.draw_distance_m > 0, c.short_distance) << c.level;
+  }
+}
+
+TEST(ScreenCapture, HeadlessCapturesAreBlackFramesOfTheSizeAsked) {
+  testing::Host host;
+  ScreenPixels p = host.engine().screen_capture().ReadPixels(0, 0, 1280, 720);
+  EXPECT_EQ(p.width, 1280);
+  EXPECT_EQ(p.height, 720);
+  ASSERT_EQ(p.rgb.size(), 1280u * 720 * 3);
+  EXPECT_EQ(std::count(p.rgb.begin(), p.rgb.end(), 0), static_cast<long>(p.rgb.size()));
+}
+
+// Answers with a picture whose every pixel tells where it came from.
+class PatternCapture : public ScreenCapture {
+ public:
+  ScreenPixels ReadPixels(int x, int y, int width, int height) override {
+    ScreenPixels p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};
+    for (int row = 0; row < height; ++row)
+      for (int col = 0; col < width; ++col) {
+        uint8_t* px = &p.rgb[(static_cast<size_t>(row) * width + col) * 3];
+        px[0] = static_cast<uint8_t>(x + col);
+        px[1] = static_cast<uint8_t>(y + (height - 1 - row));  // screen row from the bottom
+        px[2] = 7;
+      }
+    return p;
+  }
+};
+
+TEST(ScreenCapture, ATextureReadsTheRectangleIntoItsPlace) {
+  testing::Host host;
+  host.engine().SetScreenCapture(std::make_unique<PatternCapture>());
+  Texture t(8, 6, std::vector<uint8_t>(8 * 6 * 4, 0));
+  const uint64_t version = t.version();
+  // Screen pixels (10..13, 20..21) into the texture at (2, 1) from its bottom left.
+  t.ReadPixels(Rect(10, 20, 4, 2), 2, 1);
+  EXPECT_GT(t.version(), version);
+  // Texture rows count from the top: bottom-left (2, 1) is row 6 - 1 - 1 = 4.
+  EXPECT_EQ(t.GetPixel(2, 4), Color::FromBytes(10, 20, 7, 255));
+  EXPECT_EQ(t.GetPixel(5, 3), Color::FromBytes(13, 21, 7, 255));
+  EXPECT_EQ(t.GetPixel(1, 4), Color::FromBytes(0, 0, 0, 0));
+  // Parts beyond the picture are dropped.
+  t.ReadPixels(Rect(0, 0, 4, 4), 6, 4);
+  EXPECT_EQ(t.GetPixel(7, 0), Color::FromBytes(1, 1, 7, 255));
+  host.engine().SetScreenCapture(nullptr);
+  EXPECT_EQ(host.engine().screen_capture().ReadPixels(0, 0, 2, 2).rgb[0], 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,430 @@
+// The window on a virtual X display: the real program shows the menu and drives level 1, mouse
+// presses reach the game's buttons, every language shows its glyphs, quality levels change the
+// picture at once, and captures read the finished frame. Skipped, saying why, without Xvfb.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/application.h"
+#include "engine/core/mesh.h"
+#include "engine/render/front_end.h"
+#include "engine/testing/host.h"
+#include "engine/ui/ui.h"
+#include "scenes/scenes.h"
+#include "tests/render/xvfb.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // rows from the top
+  // Column x from the left, row y from the top.
+  std::array<int, 3> At(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  static Picture Load(const fs::path& path) {
+    Picture pic;
+    int comp = 0;
+    unsigned char* px = stbi_load(path.c_str(), &pic.width, &pic.height, &comp, 3);
+    if (px) pic.rgb.assign(px, px + static_cast<size_t>(pic.width) * pic.height * 3);
+    stbi_image_free(px);
+    return pic;
+  }
+  static Picture From(const ScreenPixels& s) { return {s.width, s.height, s.rgb}; }
+  // How many pixels of the box (x0, y0)-(x1, y1) pass the test.
+  template <class Fn>
+  int Count(int x0, int y0, int x1, int y1, Fn&& fn) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += fn(At(x, y)) ? 1 : 0;
+    return n;
+  }
+};
+
+bool Near(std::array<int, 3> c, std::array<int, 3> want, int tolerance = 24) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(c[i] - want[i]) > tolerance) return false;
+  return true;
+}
+
+std::string Show(std::array<int, 3> c) {
+  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
+         ")";
+}
+
+fs::path ScreenshotDir() {
+  fs::path dir = HM_SCREENSHOT_DIR;
+  fs::create_directories(dir);
+  return dir;
+}
+
+void Save(const Picture& p, const std::string& name) {
+  stbi_write_png((ScreenshotDir() / name).c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3);
+}
+
+struct ProgramRun {
+  int status;
+  std::string output;
+};
+
+ProgramRun RunProgram(const std::string& args, const std::string& env) {
+  const std::string cmd = env + " " + HM_APP_BIN + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  const int status = pclose(p);
+  return {WEXITSTATUS(status), out};
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new testing::Xvfb;
+    if (!server_->Start(&why_not_)) {
+      delete server_;
+      server_ = nullptr;
+      return;
+    }
+    setenv("DISPLAY", server_->display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!server_) GTEST_SKIP() << "window tests skipped: " << why_not_;
+  }
+  std::string DisplayEnv() const { return "DISPLAY=" + server_->display(); }
+
+  static testing::Xvfb* server_;
+  static std::string why_not_;
+};
+testing::Xvfb* WindowTest::server_ = nullptr;
+std::string WindowTest::why_not_;
+
+// --- the real program ---
+
+TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  const fs::path menu = dir / "menu.png", start = dir / "level_start.png",
+                 later = dir / "level_later.png";
+  std::ofstream(dir / "drive.txt") << "wait 1\n"
+                                   << "screenshot " << menu.string() << "\n"
+                                   << "tap play\n"
+                                   << "wait 1\n"
+                                   << "tap bolum1\n"
+                                   << "wait 2\n"
+                                   << "expect scene 1\n"
+                                   << "screenshot " << start.string() << "\n"
+                                   << "drive 1 0\n"
+                                   << "wait 3\n"
+                                   << "screenshot " << later.string() << "\n"
+                                   << "expect scene 1\n";
+  ProgramRun r = RunProgram("--window 1280x720 --data-dir " + (dir / "data").string() +
+                                " --script " + (dir / "drive.txt").string(),
+                            DisplayEnv());
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("screenshot " + later.string() + " 1280x720"), std::string::npos);
+
+  const Picture m = Picture::Load(menu);
+  ASSERT_EQ(m.width, 1280);
+  ASSERT_EQ(m.height, 720);
+  Save(m, "menu.png");
+  // The sky behind the vehicles, the orange PLAY button and the blue SETTINGS button.
+  EXPECT_TRUE(Near(m.At(100, 50), {140, 184, 230})) << Show(m.At(100, 50));
+  EXPECT_TRUE(Near(m.At(500, 310), {245, 168, 0})) << Show(m.At(500, 310));
+  EXPECT_TRUE(Near(m.At(500, 440), {41, 115, 199})) << Show(m.At(500, 440));
+  // The title in orange letters above the buttons, and white captions on them.
+  EXPECT_GT(m.Count(330, 100, 950, 175, [](auto c) { return Near(c, {245, 168, 0}, 40); }), 2000);
+  EXPECT_GT(m.Count(600, 325, 680, 355, [](auto c) { return c[0] > 230 && c[2] > 230; }), 100);
+  // Some vehicle, lit: a red body with a lit and a shaded side.
+  EXPECT_GT(m.Count(480, 150, 660, 290, [](auto c) { return c[0] > 150 && c[1] < 90; }), 300);
+  EXPECT_GT(
+      m.Count(480, 150, 660, 290, [](auto c) { return c[0] > 80 && c[0] < 140 && c[1] < 50; }),
+      300);
+
+  const Picture a = Picture::Load(start), b = Picture::Load(later);
+  ASSERT_EQ(a.width, 1280);
+  ASSERT_EQ(b.width, 1280);
+  Save(a, "level_start.png");
+  Save(b, "level_later.png");
+  for (const Picture* p : {&a, &b}) {
+    EXPECT_TRUE(Near(p->At(100, 30), {140, 184, 230})) << "sky " << Show(p->At(100, 30));
+    const auto road = p->At(640, 680);
+    EXPECT_TRUE(road[0] < 130 && std::abs(road[0] - road[2]) < 40) << "road " << Show(road);
+    const auto grass = p->At(60, 420);
+    EXPECT_TRUE(grass[1] > grass[0] + 20 && grass[1] > grass[2] + 20) << "terrain " << Show(grass);
+    // The see-through GAS button lightens what lies behind it; its caption is white.
+    const auto gas = p->At(1150, 580);
+    EXPECT_GT(gas[0] + gas[1] + gas[2], grass[0] + grass[1] + grass[2] + 60) << Show(gas);
+    EXPECT_GT(p->Count(1160, 605, 1240, 635, [](auto c) { return c[0] > 240 && c[1] > 240; }), 40);
+    // The countdown at the top.
+    EXPECT_GT(p->Count(540, 10, 740, 70, [](auto c) { return c[0] > 240 && c[2] > 240; }), 200);
+  }
+  // Three seconds of driving later the road ahead and the countdown look different.
+  int changed = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3)
+    changed += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) > 40;
+  EXPECT_GT(changed, 5000);
+  fs::remove_all(dir);
+}
+
+TEST_F(WindowTest, WithoutOpenGl33TheProgramSaysWhatIsMissing) {
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  ProgramRun r =
+      RunProgram("--frames 5 --data-dir " + dir.string(),
+                 DisplayEnv() + " MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130");
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_NE(r.output.find("OpenGL 3.3"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  fs::remove_all(dir);
+}
+
+// --- in this process, on a test host ---
+
+class HostWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped()) return;
+    testing::HostOptions options;
+    options.register_scenes = [](Engine& e) { scenes::RegisterGameScenes(e); };
+    host_ = std::make_unique<testing::Host>(options);
+    UiSystem::Of(engine());
+    WindowOptions window;
+    window.hidden = true;
+    front_ = FrontEnd::Open(engine(), window);
+  }
+  void TearDown() override {
+    front_.reset();
+    host_.reset();
+  }
+  Engine& engine() { return host_->engine(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      front_->PollEvents(host_->dt());
+      engine().Frame(host_->dt());
+      front_->Present();
+    }
+  }
+  Picture Capture() {
+    return Picture::From(engine().screen_capture().ReadPixels(0, 0, engine().screen_width(),
+                                                              engine().screen_height()));
+  }
+  // A camera over a ground box with one cube standing on it, and a far post beyond the short
+  // draw distance.
+  void BuildStill(Color background = {0.55f, 0.72f, 0.9f, 1}) {
+    SceneObject& cam = engine().CreateObject("cam");
+    cam.AddComponent<Camera>().background = background;
+    cam.transform().SetPositionAndRotation({0, 12, -14}, Quat::Euler(40, 0, 0));
+    auto add = [&](const char* name, std::shared_ptr<Mesh> mesh, Vec3 at, Color c) {
+      SceneObject& o = engine().CreateObject(name);
+      o.transform().SetPosition(at);
+      o.AddComponent<MeshFilter>(std::move(mesh));
+      o.AddComponent<MeshRenderer>().SetSharedMaterial(std::make_shared<Material>(name, c));
+    };
+    add("ground", Mesh::Box({60, 1, 60}), {0, -0.5f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    add("cube", Mesh::Box({3, 3, 3}), {0, 1.5f, 0}, {0.9f, 0.2f, 0.2f, 1});
+    add("far", Mesh::Box({40, 200, 2}), {0, 0, 420}, {0.1f, 0.1f, 0.6f, 1});
+  }
+
+  std::unique_ptr<testing::Host> host_;
+  std::unique_ptr<FrontEnd> front_;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(HostWindowTest, MousePressesAreTouchesOnTheGamesButtons) {
+  host_->LoadScene(0);
+  Frames(30);
+  SceneObject* level1 = engine().FindByName("bolum1");
+  ASSERT_NE(level1, nullptr);
+  const DrawCommand* before = UiSystem::Of(engine()).FindDraw(*level1);
+  ASSERT_NE(before, nullptr);
+  EXPECT_LT(before->bounds.y_max(), 0) << "the level panel waits below the screen";
+  // PLAY is at (640, 380) from the bottom left, so at y = 340 in window pixels.
+  PushMouse(SDL_MOUSEBUTTONDOWN, 640, 340);
+  PushMouse(SDL_MOUSEBUTTONUP, 640, 340);
+  Frames(40);
+  const DrawCommand* after = UiSystem::Of(engine()).FindDraw(*level1);
+  ASSERT_NE(after, nullptr);
+  EXPECT_GT(after->bounds.y, 100) << "the level panel slid in";
+
+  // The keyboard's C reaches the game as the key that went down in that frame.
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_c;
+  SDL_PushEvent(&key);
+  front_->PollEvents(host_->dt());
+  EXPECT_TRUE(engine().input().GetKeyDown(Key::kC));
+  engine().Frame(host_->dt());
+  EXPECT_FALSE(engine().input().GetKeyDown(Key::kC));
+}
+
+// The "loading" text of a language's table.
+std::string LoadingText(const std::string& lang) {
+  std::ifstream in(std::string(HM_ASSET_DIR) + "/loc/" + lang + ".tsv");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("loading\t", 0) == 0) return line.substr(8);
+  return "";
+}
+
+class LanguageTest : public HostWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LanguageTest, ShowsItsGlyphs) {
+  const std::string lang = GetParam();
+  const std::string text = LoadingText(lang);
+  ASSERT_FALSE(text.empty());
+  // Dark glyphs on a white panel in the middle of the screen.
+  engine().CreateObject("cam").AddComponent<Camera>();
+  SceneObject& canvas = CreateCanvas(engine(), "canvas").game_object();
+  CreateUiObject(canvas, "panel", {0, 0}, {1000, 200}).game_object().AddComponent<Image>();
+  RectTransform& label = CreateUiObject(canvas, "label", {0, 0}, {1000, 200});
+  Text& t = label.game_object().AddComponent<Text>();
+  t.SetText(text);
+  t.SetFontSize(72);
+  t.SetColor({0, 0, 0, 1});
+  t.SetAlignment(TextAnchor::kMiddleCenter);
+  Frames(2);
+  const Picture p = Capture();
+  Save(p, "language_" + lang + ".png");
+  // The panel spans x 140..1140 and y 260..460 from the top.
+  auto dark = [](auto c) { return c[0] < 100 && c[1] < 100 && c[2] < 100; };
+  const int ink = p.Count(140, 260, 1140, 460, dark);
+  EXPECT_GT(ink, 1500) << lang;
+  EXPECT_EQ(p.Count(0, 0, 1280, 250, dark), 0) << lang << ": nothing is drawn outside the label";
+  // The ink spreads over the width the shaping measured: glyphs, not one box or nothing.
+  const float width = t.preferred_width();
+  EXPECT_GT(width, 150) << lang;
+  const int left = static_cast<int>(640 - width / 2), right = static_cast<int>(640 + width / 2);
+  EXPECT_GT(p.Count(left, 260, left + static_cast<int>(width / 4), 460, dark), 100) << lang;
+  EXPECT_GT(p.Count(right - static_cast<int>(width / 4), 260, right, 460, dark), 50) << lang;
+  EXPECT_EQ(p.Count(140, 260, left - 4, 460, dark), 0) << lang;
+  EXPECT_EQ(p.Count(right + 4, 260, 1140, 460, dark), 0) << lang;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LanguageTest,
+                         ::testing::Values("en", "de", "fr", "ru", "ar", "zh", "zh_tw", "jp",
+                                           "ko"));
+
+TEST_F(HostWindowTest, QualityLevelsChangeThePictureAtOnce) {
+  BuildStill();
+  struct Shot {
+    RenderSettings settings;
+    Picture picture;
+  };
+  std::array<Shot, 3> shots;
+  for (int level : {0, 1, 2}) {
+    engine().SetQualityLevel(level);
+    Frames(1);
+    shots[static_cast<size_t>(level)] = {front_->renderer().settings(), Capture()};
+    Save(shots[static_cast<size_t>(level)].picture, "quality_" + std::to_string(level) + ".png");
+  }
+  for (int level : {0, 1, 2})
+    EXPECT_EQ(shots[static_cast<size_t>(level)].settings, RenderSettingsFor(level));
+  auto brightness = [](std::array<int, 3> c) { return c[0] + c[1] + c[2]; };
+  // The sun stands behind the camera's left shoulder: the cube's shadow falls on the ground to
+  // its front right, seen from the camera. With shadows that ground is darker than without.
+  int shadowed = 0;
+  for (int y = 300; y < 560; y += 4)
+    for (int x = 640; x < 1000; x += 4)
+      shadowed +=
+          brightness(shots[1].picture.At(x, y)) + 60 < brightness(shots[2].picture.At(x, y));
+  EXPECT_GT(shadowed, 100);
+  // Multisampling blends the edges: level 0 differs from level 1 along them, and only there.
+  int differ = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) differ += shots[0].picture.At(x, y) != shots[1].picture.At(x, y);
+  EXPECT_GT(differ, 200);
+  EXPECT_LT(differ, 1280 * 720 / 20);
+  // The far wall stands beyond the short draw distance of level 2.
+  auto blue = [](auto c) { return c[2] > c[0] + 40 && c[2] > c[1] + 40 && c[0] < 60; };
+  EXPECT_GT(shots[1].picture.Count(0, 0, 1280, 360, blue), 1000);
+  EXPECT_EQ(shots[2].picture.Count(0, 0, 1280, 360, blue), 0);
+}
+
+// Shows a red rect in its frame update and captures at the end of the same frame.
+class CaptureAtEndOfFrame : public Script {
+ public:
+  SceneObject* rect = nullptr;
+  std::shared_ptr<Texture> texture;
+  void Update() override {
+    if (texture) return;
+    rect->SetActive(true);
+    StartRoutine(Capture());
+  }
+  Routine Capture() {
+    co_await EndOfFrame();
+    const int w = Screen::width(), h = Screen::height();
+    texture = std::make_shared<Texture>(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4));
+    texture->ReadPixels(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+  }
+};
+
+TEST_F(HostWindowTest, ACaptureAtTheEndOfAFrameSeesThatFramesPicture) {
+  SceneObject& cam = engine().CreateObject("cam");
+  cam.AddComponent<Camera>().background = {0, 0.5f, 0, 1};
+  SceneObject& canvas = CreateCanvas(engine(), "canvas").game_object();
+  // A red rect in the bottom left quarter: (100..300, 50..150) from the bottom left.
+  RectTransform& rect = CreateUiObject(canvas, "rect", {-440, -260}, {200, 100});
+  rect.game_object().AddComponent<Image>().SetColor({1, 0, 0, 1});
+  rect.game_object().SetActive(false);
+  auto& capture = engine().CreateObject("capture").AddComponent<CaptureAtEndOfFrame>();
+  capture.rect = &rect.game_object();
+  Frames(2);
+  ASSERT_TRUE(capture.texture);
+  const Texture& t = *capture.texture;
+  ASSERT_EQ(t.width(), 1280);
+  // Texture rows count from the top: screen y 100 is row 619.
+  EXPECT_EQ(t.GetPixel(200, 619), Color::FromBytes(255, 0, 0, 255));
+  EXPECT_EQ(t.GetPixel(200, 300), Color::FromBytes(0, 128, 0, 255));
+  EXPECT_EQ(t.GetPixel(99, 619), Color::FromBytes(0, 128, 0, 255));
+  // 24-bit PNG of the whole screen.
+  const auto png = t.EncodePng(false);
+  int w = 0, h = 0, comp = 0;
+  ASSERT_TRUE(stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &comp));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  EXPECT_EQ(comp, 3);
+  // Parts of a read beyond the screen come back black.
+  ScreenPixels edge = engine().screen_capture().ReadPixels(1270, -5, 20, 10);
+  EXPECT_EQ(Picture::From(edge).At(15, 2), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(Picture::From(edge).At(5, 2), (std::array<int, 3>{0, 128, 0}));
+}
+
+TEST_F(HostWindowTest, AResizedWindowResizesTheScreen) {
+  BuildStill();
+  Frames(1);
+  engine().SetScreenSize(800, 600);
+  Frames(1);
+  // The frame is 800x600 now: a read of the old size is black beyond it.
+  const Picture p = Picture::From(engine().screen_capture().ReadPixels(0, 0, 1280, 720));
+  EXPECT_EQ(p.At(1000, 500), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(p.At(400, 50), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_NE(p.At(400, 400), (std::array<int, 3>{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace engine
