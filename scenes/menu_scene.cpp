@@ -8,7 +8,11 @@
 #include "gameplay/bolumbilgileri.h"
 #include "gameplay/menu_road.h"
 #include "gameplay/menukontrol.h"
+#include "promo/icon_switches.h"
+#include "scenes/ad_objects.h"
 #include "scenes/level_data.h"
+#include "scenes/service_objects.h"
+#include "scenes/shell_screens.h"
 #include "scenes/ui_builder.h"
 #include "shell/kv_globals.h"
 #include "ui/bubble_info_ui.h"
@@ -81,7 +85,8 @@ std::shared_ptr<const engine::Sprite> SolidSprite(const std::string& name, Color
   return engine::Sprite::Create(engine::Texture::Solid(64, 64, color, name), name);
 }
 
-void BuildPersistentObjects(engine::Engine& e) {
+// Returns the shell object.
+SceneObject& BuildPersistentObjects(engine::Engine& e) {
   // Kept for the whole process by their single-instance rule; later copies remove themselves.
   auto& info = e.CreateObject("bolumbilgileri").AddComponent<bolumbilgileri>();
   for (const LevelData& level : GameLevels()) info.zamanlar.push_back(level.time_limit);
@@ -91,6 +96,7 @@ void BuildPersistentObjects(engine::Engine& e) {
   SceneObject& shell = e.CreateObject("Shell");
   shell.AddComponent<Menu2D>();
   shell.AddComponent<KvGlobals>();
+  return shell;
 }
 
 void BuildBubble(engine::Engine& e, engine::EventSystem& events) {
@@ -242,7 +248,12 @@ void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
                  ui::kAccent);
   ui::MakeButton(g, "settings", {0, -100}, {340, 80}, "SETTINGS",
                  Call(m, &menukontrol::settingbutton));
-  ui::MakeButton(g, "rate", {-240, -220}, {200, 70}, "RATE", Call(m, &menukontrol::ratebutton));
+  engine::Button& rate =
+      ui::MakeButton(g, "rate", {-240, -220}, {200, 70}, "RATE", Call(m, &menukontrol::ratebutton));
+  // A badge on the rate button until the player has rated.
+  ui::Panel(rate.game_object(), "ratebadge", {92, 28}, {22, 22}, ui::kAccent)
+      .game_object()
+      .AddComponent<RateGameIcon>();
   ui::MakeButton(g, "like", {0, -220}, {200, 70}, "LIKE", Call(m, &menukontrol::facebooklike));
   ui::MakeButton(g, "moregames", {240, -220}, {200, 70}, "MORE GAMES",
                  Call(m, &menukontrol::MoreGame));
@@ -323,9 +334,12 @@ std::vector<std::shared_ptr<const engine::Sprite>> SlotPictures() {
 }  // namespace
 
 void BuildMenuScene(engine::Engine& e) {
-  BuildPersistentObjects(e);
+  SceneObject& shell = BuildPersistentObjects(e);
   engine::EventSystem& events = ui::MakeEventSystem(e);
+  BuildShellScreens(e, events, shell);
   BuildBubble(e, events);
+  BuildServiceObjects(e, events);
+  BuildAdObjects(e);
   World world = BuildWorld(e);
 
   // Creation steps wait for the end of the build, so the controller finds every reference set.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <ctime>
 #include <exception>
 
 #include "engine/core/log.h"
@@ -547,6 +548,16 @@ void Engine::SendApplicationPause(bool paused) {
   for (Script* s : update_list_)
     if (s && s->is_active_and_enabled())
       Guarded("OnApplicationPause", [&] { s->OnApplicationPause(paused); });
+}
+
+std::chrono::local_seconds Engine::local_now() const {
+  using namespace std::chrono;
+  if (fixed_local_now_) return *fixed_local_now_;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const local_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+  return day + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
 }
 
 void Engine::SetScreenSize(int width, int height) {

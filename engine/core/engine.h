@@ -1,11 +1,13 @@
 // The engine: owns the scene objects, runs the frame, loads scenes and hosts the services.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -204,6 +206,9 @@ class Engine {
   void SetScreenCapture(std::unique_ptr<ScreenCapture> capture);
   std::mt19937_64& random() { return random_; }
   InputState& input() { return input_; }
+  // The local wall-clock date and time, to the second (reminders). A test may fix it.
+  std::chrono::local_seconds local_now() const;
+  void SetLocalNow(std::optional<std::chrono::local_seconds> fixed) { fixed_local_now_ = fixed; }
 
   // Counters for tests and benchmarks.
   size_t live_object_count() const { return live_objects_; }
@@ -317,6 +322,7 @@ class Engine {
   RuntimePlatform platform_ = RuntimePlatform::kOther;
   SystemLanguage system_language_ = SystemLanguage::kEnglish;
   int quality_level_ = 0;
+  std::optional<std::chrono::local_seconds> fixed_local_now_;
   bool quit_requested_ = false;
   std::unique_ptr<UrlOpener> url_opener_;
   std::unique_ptr<ScreenCapture> screen_capture_;

@@ -122,17 +122,23 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::UpdateActiveInHierarchy(bool parent_active) {
+  // The whole subtree takes its new state before any step runs, so a creation or enable step
+  // already sees its children active.
+  std::vector<SceneObject*> changed;
+  CollectActiveChanges(parent_active, changed);
+  for (SceneObject* o : changed) {
+    if (o->destroyed_) continue;
+    if (o->active_in_hierarchy_) engine_->OnObjectActivated(*o);
+    else engine_->OnObjectDeactivated(*o);
+  }
+}
+
+void SceneObject::CollectActiveChanges(bool parent_active, std::vector<SceneObject*>& changed) {
   bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
-  if (now)
-    engine_->OnObjectActivated(*this);
-  else
-    engine_->OnObjectDeactivated(*this);
-  // Children may be freed or re-parented by the steps above; walk a copy.
-  std::vector<SceneObject*> children = children_;
-  for (SceneObject* child : children)
-    if (child->parent_ == this) child->UpdateActiveInHierarchy(active_in_hierarchy_);
+  changed.push_back(this);
+  for (SceneObject* child : children_) child->CollectActiveChanges(now, changed);
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keep_world_pose) {

@@ -175,6 +175,7 @@ class SceneObject {
   friend class Transform;
   void Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy(bool parent_active);
+  void CollectActiveChanges(bool parent_active, std::vector<SceneObject*>& changed);
 
   Engine* engine_;
   ObjectId id_;

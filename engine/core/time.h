@@ -14,6 +14,8 @@ struct Time {
   static double time_scale() { return Engine::Current().time_scale(); }
   static void SetTimeScale(double scale) { Engine::Current().SetTimeScale(scale); }
   static int64_t frame_count() { return Engine::Current().frame_count(); }
+  // The local date and time on the wall clock (not the game's clocks).
+  static std::chrono::local_seconds local_now() { return Engine::Current().local_now(); }
 };
 
 }  // namespace engine

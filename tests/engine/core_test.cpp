@@ -74,6 +74,23 @@ TEST(EngineSteps, ObjectBuiltInactiveIsCreatedInsideSetActive) {
   EXPECT_EQ(r.updates, 1);
 }
 
+TEST(EngineSteps, ASwitchedOnTreeIsActiveThroughoutBeforeAnyStepRuns) {
+  testing::Host host;
+  Engine& e = host.engine();
+  SceneObject& parent = e.CreateObject("parent");
+  parent.SetActive(false);
+  SceneObject& child = e.CreateObject("child", &parent);
+  struct Probe : Script {
+    Ref<SceneObject> child;
+    bool child_active_at_enable = false;
+    void OnEnable() override { child_active_at_enable = child->active_in_hierarchy(); }
+  };
+  auto& probe = parent.AddComponent<Probe>();
+  probe.child = child;
+  parent.SetActive(true);
+  EXPECT_TRUE(probe.child_active_at_enable);
+}
+
 TEST(EngineSteps, ScriptAddedDuringAFrameStartsBeforeTheNextFramesUpdates) {
   Journal j;
   testing::Host host;
