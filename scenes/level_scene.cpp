@@ -82,6 +82,30 @@ SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float wi
   return finish;
 }
 
+// The truck's colour on each menu page.
+constexpr Color kTruckColours[] = {Color::FromBytes(214, 60, 48), Color::FromBytes(240, 170, 30),
+                                   Color::FromBytes(60, 140, 220), Color::FromBytes(70, 170, 90),
+                                   Color::FromBytes(150, 90, 200)};
+
+// Meshes for the truck's body (the shape of its colliders), its wheels and its load.
+void DressTruck(engine::Engine& e, SceneObject& truck, engine::TruckPhysics& physics, int page,
+                const std::vector<SceneObject*>& boxes) {
+  auto body = std::make_shared<engine::Mesh>();
+  for (const auto& c : truck.components())
+    if (auto* box = dynamic_cast<const engine::BoxCollider*>(c.get()))
+      body->Append(*engine::Mesh::Box(box->size(), box->center()));
+  Draw(truck, body, kTruckColours[std::clamp(page, 1, 5) - 1], "truck");
+  const engine::VehiclePreset& p = physics.preset();
+  auto wheel = engine::Mesh::Cylinder(p.wheel_radius, p.wheel_width);
+  for (int i = 0; i < engine::TruckPhysics::kWheelCount; ++i) {
+    SceneObject& w = e.CreateObject("wheel" + std::to_string(i + 1));
+    Draw(w, wheel, Color::FromBytes(30, 30, 32), "tyre");
+    physics.SetWheelObject(i, &w);
+  }
+  auto crate = engine::Mesh::Box(Vec3::One() * p.box_size_m);
+  for (SceneObject* box : boxes) Draw(*box, crate, Color::FromBytes(176, 124, 66), "crate");
+}
+
 struct EndCanvas {
   SceneObject* canvas;
   SceneObject *finish, *time_up, *load_fell, *pause, *loading;
@@ -191,10 +215,12 @@ void BuildLevelScene(engine::Engine& e, const LevelData& level) {
                                           path.HeadingAt(kStartDistance), "Truck");
   truck.set_tag("Player");
   auto* physics = truck.GetComponent<engine::TruckPhysics>();
-  for (SceneObject* box : engine::LoadCargo(e, *physics, level.boxes, "kutu")) {
+  const std::vector<SceneObject*> boxes = engine::LoadCargo(e, *physics, level.boxes, "kutu");
+  for (SceneObject* box : boxes) {
     box->set_tag("kutular");
     box->AddComponent<kutukontrol>();
   }
+  DressTruck(e, truck, *physics, level.vehicle, boxes);
   // The autopilot drives from the truck's place to the end of the road, through the finish.
   // It stops short of the road's end, past the gate.
   std::vector<Vec3> route = path.Centreline();

@@ -48,10 +48,11 @@ std::string CapScreen::CaptureFileName(std::chrono::system_clock::time_point whe
   std::tm local{};
   localtime_r(&seconds, &local);
   const auto since_second = when - std::chrono::system_clock::from_time_t(seconds);
-  const long long ten_thousandths =
-      std::chrono::duration_cast<std::chrono::microseconds>(since_second).count() / 100;
-  char text[64];
-  std::snprintf(text, sizeof text, "screencapture_%04d-%02d-%02d %02d-%02d-%02d-%04lld.png",
+  // Always 0 to 9999: the time since the whole second, in ten-thousandths.
+  const int ten_thousandths = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::microseconds>(since_second).count() / 100 % 10000);
+  char text[96];
+  std::snprintf(text, sizeof text, "screencapture_%04d-%02d-%02d %02d-%02d-%02d-%04d.png",
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                 local.tm_sec, ten_thousandths);
   return text;

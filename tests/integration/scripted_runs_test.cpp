@@ -100,7 +100,13 @@ dump prefs
   // A new launch shows the best time in its box.
   char shown[16];
   std::snprintf(shown, sizeof shown, "%02d:%02d", best / 60, best % 60);
+  // The second launch opens with the shell's rate prompt.
   Outcome second = Play(std::string(R"(
+wait 0.5
+expect active ratescreen
+tap ratelater
+wait 0.5
+expect inactive ratescreen
 tap play
 wait 0.5
 expect text bestscoretext1 ")") +
