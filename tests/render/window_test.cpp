@@ -239,8 +239,10 @@ TEST_F(WindowTest, TheWindowOptionsSetTheScreensSize) {
   const Case cases[] = {{"--window 800x600", 800, 600}, {"--fullscreen", 1280, 720}};
   for (const Case& c : cases) {
     const fs::path shot = dir / "shot.png";
-    std::ofstream(dir / "shot.txt") << "frames 3\nscreenshot " << shot.string() << "\n";
-    ProgramRun r = RunProgram(std::string(c.options) + " --data-dir " + (dir / "data").string() +
+    std::ofstream(dir / "shot.txt") << "wait 1\nscreenshot " << shot.string() << "\n";
+    // Each a first launch, so no prompt of a later one covers the menu.
+    const fs::path data = dir / (std::string("data") + std::to_string(c.width));
+    ProgramRun r = RunProgram(std::string(c.options) + " --data-dir " + data.string() +
                                   " --script " + (dir / "shot.txt").string(),
                               DisplayEnv());
     ASSERT_EQ(r.status, 0) << c.options << "\n" << r.output;
