@@ -54,6 +54,7 @@ uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_light;
+uniform float u_shadow_offset;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -63,7 +64,9 @@ void main() {
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
   v_uv = a_uv;
-  v_shadow = u_light * world;
+  // Looked up a little off the surface, so a face never shadows itself in stripes.
+  vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0);
+  v_shadow = u_light * vec4(world.xyz + n * u_shadow_offset, 1.0);
   gl_Position = u_view_proj * world;
 }
 )";

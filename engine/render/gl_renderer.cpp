@@ -46,6 +46,7 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   u.shadows = glGetUniformLocation(p, "u_shadows");
   u.shadow_map = glGetUniformLocation(p, "u_shadow_map");
   u.shadow_texel = glGetUniformLocation(p, "u_shadow_texel");
+  u.shadow_offset = glGetUniformLocation(p, "u_shadow_offset");
   u.textured = glGetUniformLocation(p, "u_textured");
   u.texture = glGetUniformLocation(p, "u_texture");
   m.depth_light_model = glGetUniformLocation(m.depth_program, "u_light_model");

@@ -128,6 +128,8 @@ void GlRenderer::RenderScene() {
   glUniform2f(u.fog, far_clip * 0.45f, far_clip);
   glUniform1i(u.shadows, settings_.shadows ? 1 : 0);
   glUniform1f(u.shadow_texel, m.shadow_size ? 1.0f / m.shadow_size : 0.0f);
+  glUniform1f(u.shadow_offset,
+              m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, settings_.shadows ? m.shadow_map : 0);
   glActiveTexture(GL_TEXTURE0);

@@ -173,6 +173,8 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
     const auto gas = p->At(1150, 580);
     EXPECT_GT(gas[0] + gas[1] + gas[2], grass[0] + grass[1] + grass[2] + 60) << Show(gas);
     EXPECT_GT(p->Count(1160, 605, 1240, 635, [](auto c) { return c[0] > 240 && c[1] > 240; }), 40);
+    // The red truck ahead of the camera, with its load.
+    EXPECT_GT(p->Count(520, 280, 760, 520, [](auto c) { return c[0] > 150 && c[1] < 90; }), 2000);
     // The countdown at the top.
     EXPECT_GT(p->Count(540, 10, 740, 70, [](auto c) { return c[0] > 240 && c[2] > 240; }), 200);
   }
