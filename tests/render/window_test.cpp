@@ -258,6 +258,30 @@ TEST_F(WindowTest, TheWindowOptionsSetTheScreensSize) {
   fs::remove_all(dir);
 }
 
+TEST_F(WindowTest, TheCKeyCapturesTheRenderedScreen) {
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  std::ofstream(dir / "capture.txt") << "wait 1\nkey C\nframes 2\n";
+  ProgramRun r = RunProgram(
+      "--data-dir " + (dir / "data").string() + " --script " + (dir / "capture.txt").string(),
+      DisplayEnv());
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<fs::path> captures;
+  for (const auto& entry : fs::directory_iterator(dir / "data"))
+    if (entry.path().filename().string().rfind("screencapture_", 0) == 0)
+      captures.push_back(entry.path());
+  ASSERT_EQ(captures.size(), 1u) << r.output;
+  int w = 0, h = 0, comp = 0;
+  ASSERT_TRUE(stbi_info(captures[0].c_str(), &w, &h, &comp));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  EXPECT_EQ(comp, 3) << "24-bit RGB without alpha";
+  // The picture of the menu, not a blank frame.
+  const Picture p = Picture::Load(captures[0]);
+  EXPECT_TRUE(Near(p.At(100, 50), {140, 184, 230})) << Show(p.At(100, 50));
+  EXPECT_TRUE(Near(p.At(500, 310), {245, 168, 0})) << Show(p.At(500, 310));
+  fs::remove_all(dir);
+}
+
 TEST_F(WindowTest, WithoutOpenGl33TheProgramSaysWhatIsMissing) {
   const fs::path dir = testing::MakeTempDir("hm-window");
   ProgramRun r =
