@@ -83,7 +83,6 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog;  // start and end distance
 uniform int u_shadows;
 uniform sampler2DShadow u_shadow_map;
-uniform float u_shadow_texel;
 uniform int u_textured;
 uniform sampler2D u_texture;
 out vec4 o_color;
@@ -91,12 +90,9 @@ out vec4 o_color;
 float Lit() {
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float d = u_shadow_texel * 0.75;
-  float s = texture(u_shadow_map, vec3(p.xy + vec2(-d, -d), p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(d, -d), p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(-d, d), p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(d, d), p.z));
-  return s * 0.25;
+  // One lookup: the linear filter compares the four nearest texels and blends them, which is
+  // soft enough at this map's size; more lookups cost a software renderer a quarter of its frame.
+  return texture(u_shadow_map, p);
 }
 
 void main() {

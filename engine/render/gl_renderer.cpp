@@ -45,7 +45,6 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   u.fog = glGetUniformLocation(p, "u_fog");
   u.shadows = glGetUniformLocation(p, "u_shadows");
   u.shadow_map = glGetUniformLocation(p, "u_shadow_map");
-  u.shadow_texel = glGetUniformLocation(p, "u_shadow_texel");
   u.shadow_offset = glGetUniformLocation(p, "u_shadow_offset");
   u.textured = glGetUniformLocation(p, "u_textured");
   u.texture = glGetUniformLocation(p, "u_texture");

@@ -84,7 +84,7 @@ struct GlRenderer::Impl {
   std::vector<render_detail::TextVertex> text_vertices;
   struct {
     GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadows,
-        shadow_map, shadow_texel, shadow_offset, textured, texture;
+        shadow_map, shadow_offset, textured, texture;
   } scene_u{};
   GLint depth_light_model = -1;
   GLint ui_screen = -1;

@@ -127,7 +127,6 @@ void GlRenderer::RenderScene() {
   glUniform3f(u.fog_color, bg.r, bg.g, bg.b);
   glUniform2f(u.fog, far_clip * 0.45f, far_clip);
   glUniform1i(u.shadows, settings_.shadows ? 1 : 0);
-  glUniform1f(u.shadow_texel, m.shadow_size ? 1.0f / m.shadow_size : 0.0f);
   glUniform1f(u.shadow_offset,
               m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
   glActiveTexture(GL_TEXTURE2);
