@@ -23,10 +23,12 @@ run: build
 	./$(BUILD)/app/harlowmead $(ARGS)
 
 test: build
+	@command -v Xvfb >/dev/null || echo "make test: Xvfb is missing (Debian package xvfb), so the window tests are skipped"
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 # The window tests start a virtual display of their own (Xvfb).
 test-window: build
+	@command -v Xvfb >/dev/null || echo "make test-window: Xvfb is missing (Debian package xvfb), so the window tests are skipped"
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600 -L window
 
 asan: deps

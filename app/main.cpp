@@ -98,6 +98,8 @@ int Run(const app::Options& options) {
   engine::Log::SetFile((config.data_dir / "harlowmead.log").string());
 
   engine::Engine engine(config);
+  // The desktop's system language is the user's locale.
+  engine.SetSystemLanguage(app::SystemLanguageFromLocale(app::MessageLocale()));
   // The UI loads its font now, so a missing one stops the program with its path.
   engine::UiSystem::Of(engine);
 
@@ -114,7 +116,8 @@ int Run(const app::Options& options) {
     try {
       front = engine::FrontEnd::Open(engine, window);
     } catch (const engine::DisplayUnavailable& e) {
-      std::cout << "harlowmead: " << e.what() << "; running headless"
+      // On stderr, so what a run prints (preferences, script output) stays clean.
+      std::cerr << "harlowmead: " << e.what() << "; running headless"
                 << (options.script.empty() && options.frames < 0 ? "; press Ctrl+C to stop" : "")
                 << std::endl;
       fallback = true;
@@ -129,7 +132,7 @@ int Run(const app::Options& options) {
   }
 #else
   if (!options.headless) {
-    std::cout << "harlowmead: this build has no window; running headless" << std::endl;
+    std::cerr << "harlowmead: this build has no window; running headless" << std::endl;
     fallback = true;
   }
 #endif

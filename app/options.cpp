@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -88,6 +89,42 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw UsageError("unknown option \"" + a + "\"");
   }
   return o;
+}
+
+engine::SystemLanguage SystemLanguageFromLocale(const std::string& locale) {
+  using L = engine::SystemLanguage;
+  struct Named {
+    std::string_view code;
+    L language;
+  };
+  static constexpr Named kLanguages[] = {
+      {"af", L::kAfrikaans},     {"ar", L::kArabic},        {"eu", L::kBasque},
+      {"be", L::kBelarusian},    {"bg", L::kBulgarian},     {"ca", L::kCatalan},
+      {"zh", L::kChinese},       {"cs", L::kCzech},         {"da", L::kDanish},
+      {"nl", L::kDutch},         {"en", L::kEnglish},       {"et", L::kEstonian},
+      {"fo", L::kFaroese},       {"fi", L::kFinnish},       {"fr", L::kFrench},
+      {"de", L::kGerman},        {"el", L::kGreek},         {"he", L::kHebrew},
+      {"hu", L::kHungarian},     {"is", L::kIcelandic},     {"id", L::kIndonesian},
+      {"it", L::kItalian},       {"ja", L::kJapanese},      {"ko", L::kKorean},
+      {"lv", L::kLatvian},       {"lt", L::kLithuanian},    {"nb", L::kNorwegian},
+      {"nn", L::kNorwegian},     {"no", L::kNorwegian},     {"pl", L::kPolish},
+      {"pt", L::kPortuguese},    {"ro", L::kRomanian},      {"ru", L::kRussian},
+      {"sr", L::kSerboCroatian}, {"hr", L::kSerboCroatian}, {"bs", L::kSerboCroatian},
+      {"sk", L::kSlovak},        {"sl", L::kSlovenian},     {"es", L::kSpanish},
+      {"sv", L::kSwedish},       {"th", L::kThai},          {"tr", L::kTurkish},
+      {"uk", L::kUkrainian},     {"vi", L::kVietnamese},
+  };
+  // The language is what comes before the territory, the encoding and the modifier.
+  const std::string code = locale.substr(0, locale.find_first_of("_.@-"));
+  for (const Named& n : kLanguages)
+    if (n.code == code) return n.language;
+  return L::kEnglish;
+}
+
+std::string MessageLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(name); v && *v) return v;
+  return "";
 }
 
 }  // namespace app

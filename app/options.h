@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
+
 namespace app {
 
 struct Options {
@@ -30,5 +32,11 @@ class UsageError : public std::runtime_error {
 // Parses argv; throws UsageError naming the bad option.
 Options ParseOptions(const std::vector<std::string>& args);
 const char* Usage();
+
+// The system language of a POSIX locale name ("de_DE.UTF-8", "pt_BR", "zh_TW"); English for
+// "C", "POSIX", an empty name or a language the platform does not name.
+engine::SystemLanguage SystemLanguageFromLocale(const std::string& locale);
+// The locale the user reads messages in: LC_ALL, else LC_MESSAGES, else LANG.
+std::string MessageLocale();
 
 }  // namespace app

@@ -108,8 +108,15 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const WindowOptions& op
   if (std::string why = MissingDisplayReason(); !why.empty()) throw DisplayUnavailable(why);
   LimitSoftwareRendererThreads();
   std::unique_ptr<FrontEnd> fe(new FrontEnd(engine));
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw DisplayUnavailable(std::string("cannot reach the display: ") + SDL_GetError());
+  // Only the display the environment names: SDL would otherwise go on to drivers that show
+  // nothing (offscreen, the console) when that display cannot be reached.
+  if (!HasEnv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, HasEnv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const char* display = std::getenv(HasEnv("WAYLAND_DISPLAY") ? "WAYLAND_DISPLAY" : "DISPLAY");
+    throw DisplayUnavailable(std::string("cannot reach the display ") + (display ? display : "") +
+                             " (" + SDL_GetError() + ")");
+  }
   fe->sdl_ = std::make_unique<Sdl>();
   Sdl& sdl = *fe->sdl_;
 

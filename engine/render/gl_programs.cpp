@@ -54,6 +54,7 @@ uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_light;
+uniform float u_shadow_offset;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -63,7 +64,9 @@ void main() {
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
   v_uv = a_uv;
-  v_shadow = u_light * world;
+  // Looked up a little off the surface, so a face never shadows itself in stripes.
+  vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0);
+  v_shadow = u_light * vec4(world.xyz + n * u_shadow_offset, 1.0);
   gl_Position = u_view_proj * world;
 }
 )";
@@ -154,6 +157,28 @@ void main() {
   else if (v_mode == 2) c.a *= texture(u_glyphs, v_uv).r;
   o_color = c;
 }
+)";
+
+const char* const kText3dVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kText3dFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_glyphs;
+out vec4 o_color;
+void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_glyphs, v_uv).r); }
 )";
 
 }  // namespace engine::gl

@@ -27,4 +27,8 @@ extern const char* const kDepthFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
+// Texts in the scene: world positions, glyph coordinates and colours at locations 0 to 2.
+extern const char* const kText3dVertex;
+extern const char* const kText3dFragment;
+
 }  // namespace engine::gl

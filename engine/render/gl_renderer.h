@@ -38,6 +38,7 @@ struct RenderStats {
   int meshes_culled = 0;
   int ui_commands = 0;
   int glyphs = 0;
+  int text_meshes = 0;
   int draw_calls = 0;
 };
 
@@ -63,18 +64,21 @@ class GlRenderer {
 
  private:
   struct Impl;
+  struct GpuMesh;
   Camera* FindCamera();
   void RenderScene();
   Mat4 RenderShadows(const Transform& camera, Vec3 eye);
   void RenderUi();
+  void DrawTextMeshes(const Mat4& view_proj);
+  void UploadAtlas();
   void DrawCommandQuads(const DrawCommand& cmd, Vec2 offset, Color color);
   void DrawText(const DrawCommand& cmd, Vec2 offset, Color color);
   void DrawWheel(const SteeringWheel& wheel);
   void SetUiState(unsigned texture, bool clipped, const Rect& clip);
   void PushQuad(const Quad& corners, const Quad& uvs, Color color, int mode);
   void FlushUi();
-  // The GPU copy of a mesh (an Impl::GpuMesh), made on first use.
-  const void* UploadMesh(const std::shared_ptr<const Mesh>& mesh);
+  // The GPU copy of a mesh, made on first use.
+  const GpuMesh* UploadMesh(const std::shared_ptr<const Mesh>& mesh);
   unsigned UploadTexture(const Texture& texture);
   // Gives back the GPU copies of freed meshes and of pictures no longer drawn.
   void Sweep();

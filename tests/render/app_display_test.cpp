@@ -10,11 +10,18 @@
 
 namespace {
 
-TEST(NoDisplay, TheProgramSaysSoInOneLineAndRunsHeadless) {
+struct Case {
+  const char* env;
+  const char* line;
+};
+
+class NoDisplay : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NoDisplay, TheProgramSaysSoInOneLineAndRunsHeadless) {
   const auto dir = engine::testing::MakeTempDir("hm-nodisplay");
   const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
-                          HM_APP_BIN + " --frames 30 --dump-prefs --data-dir " + dir.string() +
-                          " 2>&1";
+                          GetParam().env + " " + HM_APP_BIN +
+                          " --frames 30 --dump-prefs --data-dir " + dir.string() + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf;
@@ -27,12 +34,20 @@ TEST(NoDisplay, TheProgramSaysSoInOneLineAndRunsHeadless) {
   for (std::string line; std::getline(lines, line);)
     if (line.find("display") != std::string::npos) {
       ++mentions;
-      EXPECT_EQ(line, "harlowmead: no display (DISPLAY is not set); running headless");
+      EXPECT_EQ(line, GetParam().line);
     }
   EXPECT_EQ(mentions, 1) << out;
   // The headless game ran: the menu counted its visit.
   EXPECT_NE(out.find("kacincigiris=int:"), std::string::npos) << out;
   std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    UnsetOrUnreachable, NoDisplay,
+    ::testing::Values(
+        Case{"", "harlowmead: no display (DISPLAY is not set); running headless"},
+        // A display that names no server: no other driver of SDL's steps in unasked.
+        Case{"DISPLAY=:65531",
+             "harlowmead: cannot reach the display :65531 (x11 not available); running headless"}));
 
 }  // namespace

@@ -27,6 +27,28 @@ TEST(WindowOptions, SizeAndFullscreenParse) {
   EXPECT_NE(std::string(app::Usage()).find("--window WxH"), std::string::npos);
 }
 
+TEST(Locale, TheUsersLocaleNamesTheSystemLanguage) {
+  using L = engine::SystemLanguage;
+  struct Case {
+    const char* locale;
+    L language;
+  };
+  const Case cases[] = {{"de_DE.UTF-8", L::kGerman},
+                        {"ar_EG", L::kArabic},
+                        {"ja_JP.UTF-8", L::kJapanese},
+                        {"ko", L::kKorean},
+                        {"zh_TW.UTF-8", L::kChinese},
+                        {"pt_BR@latin", L::kPortuguese},
+                        {"nb_NO", L::kNorwegian},
+                        {"C", L::kEnglish},
+                        {"C.UTF-8", L::kEnglish},
+                        {"POSIX", L::kEnglish},
+                        {"", L::kEnglish},
+                        {"xx_YY", L::kEnglish}};
+  for (const Case& c : cases)
+    EXPECT_EQ(app::SystemLanguageFromLocale(c.locale), c.language) << c.locale;
+}
+
 class ScriptTest : public ::testing::Test {
  protected:
   app::ScriptFailure Run(std::vector<std::string> lines, app::ScriptUi ui = {}) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/settings.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/text_shaper.h"
 
@@ -123,6 +124,41 @@ TEST(TextShaper, RasterizesCoverageAtTheAskedSize) {
   for (uint8_t c : big.coverage) inked += c > 128;
   EXPECT_GT(inked, 100);
   EXPECT_TRUE(Shaper().Rasterize(0, Shaper().Shape(" ")->glyphs[0].glyph, 32).coverage.empty());
+}
+
+TEST(GlyphAtlas, AFullAtlasEmptiesAtTheNextFrameAndTakesTheGlyphThen) {
+  GlyphAtlas atlas(Shaper(), 128);
+  auto line = Shaper().Shape("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  // At 40 pixels about a dozen capitals fill 128 x 128.
+  size_t placed = 0;
+  bool refused = false;
+  uint32_t first_refused = 0;
+  for (const ShapedGlyph& g : line->glyphs) {
+    const AtlasGlyph& a = atlas.Get(g.font, g.glyph, 40);
+    if (a.blank && !refused) {
+      refused = true;
+      first_refused = g.glyph;
+    }
+    placed += a.blank ? 0 : 1;
+  }
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(atlas.overflowed());
+  EXPECT_GT(placed, 4u);
+  // Placed glyphs keep their place for the rest of the frame and are not rasterized again.
+  const AtlasGlyph& a = atlas.Get(0, line->glyphs[0].glyph, 40);
+  EXPECT_FALSE(a.blank);
+  EXPECT_GE(a.u0, 0.0f);
+  EXPECT_LE(a.u1, 1.0f);
+  EXPECT_LT(atlas.dirty_first_row(), atlas.dirty_last_row());
+  atlas.MarkUploaded();
+  EXPECT_GE(atlas.dirty_first_row(), atlas.dirty_last_row());
+  atlas.BeginFrame();
+  EXPECT_FALSE(atlas.overflowed());
+  EXPECT_EQ(atlas.glyph_count(), 0u);
+  EXPECT_FALSE(atlas.Get(0, first_refused, 40).blank);
+  // The same glyph at another size is another entry.
+  atlas.Get(0, first_refused, 20);
+  EXPECT_EQ(atlas.glyph_count(), 2u);
 }
 
 TEST(TextLayout, LinesBreakAtNewLinesAndWrapAtTheRectsWidth) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/mesh.h"
+#include "engine/physics/truck_physics.h"
 #include "engine/render/front_end.h"
 #include "engine/testing/host.h"
 #include "engine/ui/ui.h"
@@ -172,6 +173,8 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
     const auto gas = p->At(1150, 580);
     EXPECT_GT(gas[0] + gas[1] + gas[2], grass[0] + grass[1] + grass[2] + 60) << Show(gas);
     EXPECT_GT(p->Count(1160, 605, 1240, 635, [](auto c) { return c[0] > 240 && c[1] > 240; }), 40);
+    // The red truck ahead of the camera, with its load.
+    EXPECT_GT(p->Count(520, 280, 760, 520, [](auto c) { return c[0] > 150 && c[1] < 90; }), 2000);
     // The countdown at the top.
     EXPECT_GT(p->Count(540, 10, 740, 70, [](auto c) { return c[0] > 240 && c[2] > 240; }), 200);
   }
@@ -180,6 +183,102 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   for (size_t i = 0; i < a.rgb.size(); i += 3)
     changed += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) > 40;
   EXPECT_GT(changed, 5000);
+  fs::remove_all(dir);
+}
+
+// A text of a language's table.
+std::string TableText(const std::string& lang, const std::string& id) {
+  std::ifstream in(std::string(HM_ASSET_DIR) + "/loc/" + lang + ".tsv");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(id + "\t", 0) == 0) return line.substr(id.size() + 1);
+  return "";
+}
+
+struct Locale {
+  const char* locale;
+  const char* table;
+};
+
+class ProgramLanguageTest : public WindowTest, public ::testing::WithParamInterface<Locale> {};
+
+// The desktop's locale picks the language; the menu shows its texts in that language's glyphs.
+TEST_P(ProgramLanguageTest, TheMenuSpeaksTheLocalesLanguage) {
+  const Locale& l = GetParam();
+  const std::string play = TableText(l.table, "menu_play");
+  ASSERT_FALSE(play.empty());
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  const fs::path shot = dir / "menu.png";
+  std::ofstream(dir / "menu.txt") << "wait 1\nexpect text play \"" << play << "\"\nscreenshot "
+                                  << shot.string() << "\n";
+  ProgramRun r = RunProgram(
+      "--data-dir " + (dir / "data").string() + " --script " + (dir / "menu.txt").string(),
+      DisplayEnv() + " LC_ALL=" + l.locale);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Picture p = Picture::Load(shot);
+  ASSERT_EQ(p.width, 1280);
+  Save(p, std::string("menu_") + l.table + ".png");
+  // The title in orange glyphs, and the PLAY button's caption in white ones.
+  EXPECT_GT(p.Count(140, 40, 1140, 280, [](auto c) { return Near(c, {245, 168, 0}, 40); }), 3000);
+  EXPECT_GT(p.Count(470, 292, 810, 388, [](auto c) { return c[0] > 230 && c[2] > 230; }), 150);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLocale, ProgramLanguageTest,
+                         ::testing::Values(Locale{"en_GB.UTF-8", "en"}, Locale{"de_DE.UTF-8", "de"},
+                                           Locale{"fr_FR.UTF-8", "fr"}, Locale{"ru_RU.UTF-8", "ru"},
+                                           Locale{"ar_EG.UTF-8", "ar"}, Locale{"zh_CN.UTF-8", "zh"},
+                                           Locale{"ja_JP.UTF-8", "jp"},
+                                           Locale{"ko_KR.UTF-8", "ko"}),
+                         [](const auto& info) { return std::string(info.param.table); });
+
+TEST_F(WindowTest, TheWindowOptionsSetTheScreensSize) {
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  struct Case {
+    const char* options;
+    int width, height;
+  };
+  // Full screen fills the virtual display's one screen.
+  const Case cases[] = {{"--window 800x600", 800, 600}, {"--fullscreen", 1280, 720}};
+  for (const Case& c : cases) {
+    const fs::path shot = dir / "shot.png";
+    std::ofstream(dir / "shot.txt") << "wait 1\nscreenshot " << shot.string() << "\n";
+    // Each a first launch, so no prompt of a later one covers the menu.
+    const fs::path data = dir / (std::string("data") + std::to_string(c.width));
+    ProgramRun r = RunProgram(std::string(c.options) + " --data-dir " + data.string() +
+                                  " --script " + (dir / "shot.txt").string(),
+                              DisplayEnv());
+    ASSERT_EQ(r.status, 0) << c.options << "\n" << r.output;
+    const Picture p = Picture::Load(shot);
+    EXPECT_EQ(p.width, c.width) << c.options;
+    EXPECT_EQ(p.height, c.height) << c.options;
+    // The menu's orange PLAY button stays in the middle of the screen.
+    EXPECT_TRUE(Near(p.At(c.width / 2 - 100, c.height / 2 - 30), {245, 168, 0}))
+        << c.options << " " << Show(p.At(c.width / 2 - 100, c.height / 2 - 30));
+  }
+  fs::remove_all(dir);
+}
+
+TEST_F(WindowTest, TheCKeyCapturesTheRenderedScreen) {
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  std::ofstream(dir / "capture.txt") << "wait 1\nkey C\nframes 2\n";
+  ProgramRun r = RunProgram(
+      "--data-dir " + (dir / "data").string() + " --script " + (dir / "capture.txt").string(),
+      DisplayEnv());
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<fs::path> captures;
+  for (const auto& entry : fs::directory_iterator(dir / "data"))
+    if (entry.path().filename().string().rfind("screencapture_", 0) == 0)
+      captures.push_back(entry.path());
+  ASSERT_EQ(captures.size(), 1u) << r.output;
+  int w = 0, h = 0, comp = 0;
+  ASSERT_TRUE(stbi_info(captures[0].c_str(), &w, &h, &comp));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  EXPECT_EQ(comp, 3) << "24-bit RGB without alpha";
+  // The picture of the menu, not a blank frame.
+  const Picture p = Picture::Load(captures[0]);
+  EXPECT_TRUE(Near(p.At(100, 50), {140, 184, 230})) << Show(p.At(100, 50));
+  EXPECT_TRUE(Near(p.At(500, 310), {245, 168, 0})) << Show(p.At(500, 310));
   fs::remove_all(dir);
 }
 
@@ -281,6 +380,50 @@ TEST_F(HostWindowTest, MousePressesAreTouchesOnTheGamesButtons) {
   EXPECT_TRUE(engine().input().GetKeyDown(Key::kC));
   engine().Frame(host_->dt());
   EXPECT_FALSE(engine().input().GetKeyDown(Key::kC));
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(HostWindowTest, TheOnScreenWheelSteersTheTruckWhenTheWheelIsChosen) {
+  host_->LoadScene(0);
+  Frames(2);
+  TruckPhysics::SetSteeringInput(SteeringInput::Wheel);
+  engine().LoadSceneNow(1);
+  Frames(30);
+  ASSERT_TRUE(front_->wheel().visible());
+  // Drawn at the bottom left: its dark rim on the left of the disc.
+  const Vec2 c = front_->wheel().centre();
+  const float r = front_->wheel().radius();
+  const Picture p = Capture();
+  Save(p, "wheel.png");
+  const auto rim = p.At(static_cast<int>(c.x - r * 0.9f), static_cast<int>(720 - c.y));
+  EXPECT_LT(rim[0] + rim[1] + rim[2], 200) << Show(rim);
+  // Grab the top of the disc and drag it a quarter turn clockwise, to its right side.
+  const int cx = static_cast<int>(c.x), cy = static_cast<int>(720 - c.y);
+  const int top = cy - static_cast<int>(r * 0.8f), side = cx + static_cast<int>(r * 0.8f);
+  PushMouse(SDL_MOUSEBUTTONDOWN, cx, top);
+  PushMotion(cx + static_cast<int>(r * 0.56f), cy - static_cast<int>(r * 0.56f));
+  PushMotion(side, cy);
+  Frames(30);
+  EXPECT_NEAR(engine().input().wheel_angle_deg, 90, 2);
+  auto* truck = engine().FindByName("Truck")->GetComponent<TruckPhysics>();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_GT(truck->controls().steer, 0.1f) << "the wheel turned right steers right";
+  // Let go: the wheel comes back to the middle, and so does the steering.
+  PushMouse(SDL_MOUSEBUTTONUP, side, cy);
+  Frames(60);
+  EXPECT_EQ(engine().input().wheel_angle_deg, 0);
+  EXPECT_NEAR(truck->controls().steer, 0, 0.05f);
+  // With the buttons chosen there is no wheel.
+  TruckPhysics::SetSteeringInput(SteeringInput::Buttons);
+  Frames(1);
+  EXPECT_FALSE(front_->wheel().visible());
 }
 
 // The "loading" text of a language's table.
@@ -414,10 +557,53 @@ TEST_F(HostWindowTest, ACaptureAtTheEndOfAFrameSeesThatFramesPicture) {
   EXPECT_EQ(Picture::From(edge).At(5, 2), (std::array<int, 3>{0, 128, 0}));
 }
 
+TEST_F(HostWindowTest, TextMeshesStandInTheSceneWhereTheirObjectIs) {
+  SceneObject& cam = engine().CreateObject("cam");
+  cam.AddComponent<Camera>().background = {1, 1, 1, 1};
+  // Straight ahead, 10 m away, centred on its object; a second one far to the left, off screen.
+  SceneObject& sign = engine().CreateObject("sign");
+  sign.transform().SetPosition({0, 0, 10});
+  TextMesh& text = sign.AddComponent<TextMesh>();
+  text.SetText("L");
+  text.SetFontSize(200);
+  text.SetCharacterSize(0.1f);
+  text.SetColor({0, 0, 0, 1});
+  text.SetAnchor(TextAnchor::kMiddleCenter);
+  SceneObject& away = engine().CreateObject("away");
+  away.transform().SetPosition({-100, 0, 10});
+  away.AddComponent<TextMesh>().SetText("AWAY");
+  Frames(1);
+  const Picture p = Capture();
+  Save(p, "text_mesh.png");
+  auto dark = [](auto c) { return c[0] < 90; };
+  // The ink's box, around the middle of the screen.
+  int x0 = 1280, x1 = 0, y0 = 720, y1 = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (dark(p.At(x, y))) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_LT(x0, x1);
+  EXPECT_NEAR((x0 + x1) / 2, 640, 40);
+  EXPECT_NEAR((y0 + y1) / 2, 360, 40);
+  EXPECT_GT(y1 - y0, 80);
+  // Read from behind the object it is an L, not its mirror: its upper half is the stem on the left.
+  const int w = x1 - x0;
+  EXPECT_GT(p.Count(x0, y0, x0 + w / 3, (y0 + y1) / 2, dark), 200);
+  EXPECT_EQ(p.Count(x0 + w / 2, y0, x1 + 1, (y0 + y1) / 2, dark), 0);
+  EXPECT_EQ(front_->renderer().stats().text_meshes, 2);
+}
+
 TEST_F(HostWindowTest, AResizedWindowResizesTheScreen) {
   BuildStill();
   Frames(1);
-  engine().SetScreenSize(800, 600);
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 800, 600);
+  for (int i = 0; i < 50 && engine().screen_width() != 800; ++i) {
+    Frames(1);
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(engine().screen_width(), 800);
+  EXPECT_EQ(engine().screen_height(), 600);
   Frames(1);
   // The frame is 800x600 now: a read of the old size is black beyond it.
   const Picture p = Picture::From(engine().screen_capture().ReadPixels(0, 0, 1280, 720));

@@ -1,0 +1,110 @@
+// The renderer's state and what its three source files share: gl_renderer.cpp (frame targets,
+// uploads, read-back), gl_scene.cpp (meshes, shadows, 3D texts) and gl_ui.cpp (the UI draw list
+// and the wheel).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/mesh.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/text_layout.h"
+
+namespace engine {
+namespace render_detail {
+
+// Where the sun shines from: high, behind the left shoulder of a camera looking along +z.
+inline const Vec3 kToSun = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
+// Half the side of the square the shadow map covers around the camera's view, and the depth
+// range along the sun's rays, in metres.
+constexpr float kShadowRadius = 45;
+constexpr float kShadowDepth = 200;
+// Pictures the UI has not drawn for this many frames give their GPU copy back.
+constexpr int64_t kTextureKeepFrames = 300;
+constexpr int64_t kSweepEveryFrames = 120;
+// World units per pixel of a 3D text's font size at a character size of 1.
+constexpr float kTextMeshUnitsPerPixel = 0.1f;
+
+struct TextVertex {
+  float x, y, z, u, v;
+  uint8_t r, g, b, a;
+};
+
+struct UiVertex {
+  float x, y, u, v;
+  uint8_t r, g, b, a;
+  float mode;
+};
+
+enum UiMode : int { kPlain = 0, kPicture = 1, kGlyph = 2 };
+
+inline uint8_t Byte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
+
+}  // namespace render_detail
+
+struct GlRenderer::GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  std::weak_ptr<const Mesh> owner;
+  Vec3 centre;  // of the bounding sphere, in the mesh's own space
+  float radius = 0;
+};
+
+struct GlRenderer::Impl {
+  struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    int64_t last_used = 0;
+  };
+  struct DrawItem {
+    const GpuMesh* mesh;
+    Mat4 model;
+    Color color;
+    GLuint texture;
+  };
+  struct Batch {
+    GLuint texture = 0;
+    bool clipped = false;
+    Rect clip;
+  };
+
+  // Frame targets.
+  int width = 0, height = 0, samples = -1;
+  GLuint frame_fbo = 0, frame_color = 0, frame_depth = 0;
+  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  int shadow_size = 0;
+  GLuint shadow_fbo = 0, shadow_map = 0;
+
+  GLuint scene_program = 0, depth_program = 0, ui_program = 0, text_program = 0;
+  GLint text_view_proj = -1;
+  GLuint text_vao = 0, text_vbo = 0;
+  std::vector<render_detail::TextVertex> text_vertices;
+  struct {
+    GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadows,
+        shadow_map, shadow_texel, shadow_offset, textured, texture;
+  } scene_u{};
+  GLint depth_light_model = -1;
+  GLint ui_screen = -1;
+
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  std::vector<DrawItem> items, blended;
+
+  GLuint ui_vao = 0, ui_vbo = 0;
+  size_t ui_capacity = 0;
+  std::vector<render_detail::UiVertex> ui_vertices;
+  Batch batch;
+  GlyphAtlas atlas;
+  GLuint atlas_texture = 0;
+  std::vector<LaidGlyph> laid;
+
+  Ref<Camera> camera;
+  int64_t frame = 0;
+
+  explicit Impl(const TextShaper& shaper) : atlas(shaper) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,278 @@
+// Meshes from the camera, lit by the sun, with shadows; the 3D texts among them.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/gl_programs.h"
+#include "engine/render/gl_renderer_impl.h"
+#include "engine/render/mat4.h"
+#include "engine/render/text_layout.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+namespace {
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+
+std::array<Plane, 6> FrustumPlanes(const Mat4& vp) {
+  std::array<Plane, 6> planes;
+  for (int i = 0; i < 3; ++i)
+    for (int s = 0; s < 2; ++s) {
+      const float sign = s == 0 ? 1.0f : -1.0f;
+      Plane& p = planes[static_cast<size_t>(i * 2 + s)];
+      p.n = {vp.at(3, 0) + sign * vp.at(i, 0), vp.at(3, 1) + sign * vp.at(i, 1),
+             vp.at(3, 2) + sign * vp.at(i, 2)};
+      p.d = vp.at(3, 3) + sign * vp.at(i, 3);
+    }
+  return planes;
+}
+
+bool SphereVisible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
+  for (const Plane& p : planes)
+    if (Vec3::Dot(p.n, c) + p.d < -r * p.n.Length()) return false;
+  return true;
+}
+
+float MaxScale(const Mat4& m) {
+  float s = 0;
+  for (int c = 0; c < 3; ++c) s = std::max(s, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.Length());
+  return s;
+}
+
+}  // namespace
+
+using namespace render_detail;
+
+// --- the scene ---
+
+Camera* GlRenderer::FindCamera() {
+  Impl& m = *impl_;
+  if (Camera* c = m.camera.Get(); c && c->is_active_and_enabled()) return c;
+  m.camera = nullptr;
+  for (SceneObject* o : engine_.AllObjects()) {
+    if (o->destroyed() || !o->active_in_hierarchy()) continue;
+    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) {
+      m.camera = c;
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+void GlRenderer::RenderScene() {
+  Impl& m = *impl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaa_fbo : m.frame_fbo);
+  glViewport(0, 0, m.width, m.height);
+  Camera* camera = FindCamera();
+  const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClearDepth(1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera) return;
+
+  const Transform& ct = camera->transform();
+  const Vec3 eye = ct.position();
+  const float far_clip = settings_.draw_distance_m > 0
+                             ? std::min(camera->far_clip, settings_.draw_distance_m)
+                             : camera->far_clip;
+  const float near_clip = std::clamp(camera->near_clip, 0.01f, far_clip * 0.5f);
+  const Mat4 view_proj =
+      Mat4::Perspective(camera->field_of_view_deg, static_cast<float>(m.width) / m.height,
+                        near_clip, far_clip) *
+      Mat4::View(eye, ct.rotation());
+  const auto planes = FrustumPlanes(view_proj);
+
+  // What to draw: visible mesh renderers with a mesh.
+  m.items.clear();
+  m.blended.clear();
+  for (MeshRenderer* r : UiSystem::Of(engine_).mesh_renderers()) {
+    if (!r->is_active_and_enabled() || r->game_object().destroyed()) continue;
+    const auto* filter = r->game_object().GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh() || filter->mesh()->indices.empty()) continue;
+    const GpuMesh* g = UploadMesh(filter->mesh());
+    Mat4 model = WorldMatrix(r->transform());
+    const Vec3 centre = model.TransformPoint(g->centre);
+    const float radius = g->radius * MaxScale(model);
+    if (!SphereVisible(planes, centre, radius)) {
+      ++stats_.meshes_culled;
+      continue;
+    }
+    const auto& material = r->shared_material();
+    const Color color = material ? material->color() : Color{1, 1, 1, 1};
+    const GLuint tex = material && material->main_texture() && !material->main_texture()->released()
+                           ? UploadTexture(*material->main_texture())
+                           : 0;
+    (color.a < 0.999f ? m.blended : m.items).push_back({g, model, color, tex});
+  }
+
+  Mat4 light;
+  if (settings_.shadows) light = RenderShadows(ct, eye);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaa_fbo : m.frame_fbo);
+  glViewport(0, 0, m.width, m.height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(m.scene_program);
+  const auto& u = m.scene_u;
+  glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.data());
+  glUniformMatrix4fv(u.light, 1, GL_FALSE, light.data());
+  glUniform3f(u.to_sun, kToSun.x, kToSun.y, kToSun.z);
+  glUniform3f(u.eye, eye.x, eye.y, eye.z);
+  glUniform3f(u.fog_color, bg.r, bg.g, bg.b);
+  glUniform2f(u.fog, far_clip * 0.45f, far_clip);
+  glUniform1i(u.shadows, settings_.shadows ? 1 : 0);
+  glUniform1f(u.shadow_texel, m.shadow_size ? 1.0f / m.shadow_size : 0.0f);
+  glUniform1f(u.shadow_offset,
+              m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, settings_.shadows ? m.shadow_map : 0);
+  glActiveTexture(GL_TEXTURE0);
+  auto draw = [&](const Impl::DrawItem& item) {
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.data());
+    const auto nm = NormalMatrix(item.model);
+    glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, nm.data());
+    glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform1i(u.textured, item.texture ? 1 : 0);
+    if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.meshes_drawn;
+    ++stats_.draw_calls;
+  };
+  for (const auto& item : m.items) draw(item);
+  DrawTextMeshes(view_proj);
+  glUseProgram(m.scene_program);
+  if (!m.blended.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto& item : m.blended) draw(item);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+}
+
+Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
+  Impl& m = *impl_;
+  // A square of the ground around what the camera looks at, seen straight down the sun's rays.
+  Vec3 ahead = camera.forward();
+  ahead.y = 0;
+  const Vec3 centre = eye + ahead.Normalized() * (kShadowRadius * 0.6f);
+  const Vec3 f = -kToSun;
+  const Vec3 r = Vec3::Cross(Vec3::Up(), f).Normalized();
+  const Vec3 up = Vec3::Cross(f, r);
+  // Snapped to whole texels, so the shadows' edges do not crawl as the camera moves.
+  const float texel = 2 * kShadowRadius / static_cast<float>(m.shadow_size);
+  const float cr = std::floor(Vec3::Dot(centre, r) / texel) * texel;
+  const float cu = std::floor(Vec3::Dot(centre, up) / texel) * texel;
+  const float cf = Vec3::Dot(centre, f);
+  Mat4 light;
+  const Vec3 rows[3] = {r / kShadowRadius, up / kShadowRadius, f / kShadowDepth};
+  const float offsets[3] = {-cr / kShadowRadius, -cu / kShadowRadius, -cf / kShadowDepth};
+  for (int i = 0; i < 3; ++i) {
+    light.at(i, 0) = rows[i].x;
+    light.at(i, 1) = rows[i].y;
+    light.at(i, 2) = rows[i].z;
+    light.at(i, 3) = offsets[i];
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadow_fbo);
+  glViewport(0, 0, m.shadow_size, m.shadow_size);
+  glClearDepth(1);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(m.depth_program);
+  const float reach = kShadowRadius * 1.5f;
+  for (const auto& item : m.items) {
+    // Only what stands near the shadowed square can cast into it.
+    const Vec3 c = item.model.TransformPoint(item.mesh->centre);
+    const float rad = item.mesh->radius * MaxScale(item.model);
+    // Ground and road reach far beyond the square: they take shadows and would cast only onto
+    // what lies below them, at the price of filling the whole map.
+    if (rad > 2 * kShadowRadius) continue;
+    if (std::abs(Vec3::Dot(c, r) - cr) > reach + rad ||
+        std::abs(Vec3::Dot(c, up) - cu) > reach + rad)
+      continue;
+    const Mat4 lm = light * item.model;
+    glUniformMatrix4fv(m.depth_light_model, 1, GL_FALSE, lm.data());
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.draw_calls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  return light;
+}
+
+void GlRenderer::DrawTextMeshes(const Mat4& view_proj) {
+  Impl& m = *impl_;
+  m.text_vertices.clear();
+  for (const TextMesh* t : UiSystem::Of(engine_).text_meshes()) {
+    if (!t->is_active_and_enabled() || t->text().empty()) continue;
+    const float px_size = static_cast<float>(t->font_size());
+    const int px = std::clamp(t->font_size(), 1, 512);
+    const float unit = t->character_size() * kTextMeshUnitsPerPixel;
+    // The block's corner, edge middle or middle that the anchor names sits at the object.
+    const auto lines = BreakLines(*shaper_, t->text(), px_size, 0);
+    float width = 0;
+    for (auto line : lines) width = std::max(width, shaper_->Shape(line)->width_em * px_size);
+    const float height = shaper_->Metrics(px_size).line_height() * static_cast<float>(lines.size());
+    const int column = static_cast<int>(t->anchor()) % 3, row = static_cast<int>(t->anchor()) / 3;
+    const Vec2 corner{-width * 0.5f * column, -height * (1.0f - 0.5f * row)};
+    TextBox box{width, height, px_size, 1, t->anchor(), false};
+    m.laid.clear();
+    LayOutText(*shaper_, t->text(), box, &m.laid);
+    const Mat4 model = WorldMatrix(t->transform()) * Mat4::Scale({unit, unit, unit});
+    const Color c = t->color();
+    const uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    for (const LaidGlyph& lg : m.laid) {
+      const AtlasGlyph& glyph = m.atlas.Get(lg.font, lg.glyph, px);
+      if (glyph.blank) continue;
+      const float x0 = corner.x + lg.x + glyph.left, y1 = corner.y + lg.baseline + glyph.top;
+      const float x1 = x0 + glyph.width, y0 = y1 - glyph.height;
+      auto v = [&](float x, float y, float u, float vv) {
+        const Vec3 p = model.TransformPoint({x, y, 0});
+        return TextVertex{p.x, p.y, p.z, u, vv, r, g, b, a};
+      };
+      m.text_vertices.insert(m.text_vertices.end(),
+                             {v(x0, y0, glyph.u0, glyph.v1), v(x1, y0, glyph.u1, glyph.v1),
+                              v(x1, y1, glyph.u1, glyph.v0), v(x0, y0, glyph.u0, glyph.v1),
+                              v(x1, y1, glyph.u1, glyph.v0), v(x0, y1, glyph.u0, glyph.v0)});
+      ++stats_.glyphs;
+    }
+    ++stats_.text_meshes;
+  }
+  if (m.text_vertices.empty()) return;
+  UploadAtlas();
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.atlas_texture);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.text_program);
+  glUniformMatrix4fv(m.text_view_proj, 1, GL_FALSE, view_proj.data());
+  glBindVertexArray(m.text_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.text_vbo);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(m.text_vertices.size() * sizeof(TextVertex)),
+               m.text_vertices.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.text_vertices.size()));
+  ++stats_.draw_calls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine
