@@ -243,7 +243,7 @@ void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
   logo.AddState(
       {"menubuttonsanimtersi", 0.35, false, {{"", std::nullopt, {0, 0}, engine::Ease::kOutCubic}}});
   m.logoanim = &logo;
-  ui::Label(g, "title", {0, 220}, {1000, 120}, "HARLOWMEAD", 84, ui::kAccent);
+  ui::Label(g, "title", {0, 250}, {1240, 100}, "HARLOWMEAD", 64, ui::kAccent);
   ui::MakeButton(g, "play", {0, 20}, {340, 96}, "PLAY", Call(m, &menukontrol::missionbutton),
                  ui::kAccent);
   ui::MakeButton(g, "settings", {0, -100}, {340, 80}, "SETTINGS",
