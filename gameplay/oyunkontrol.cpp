@@ -4,6 +4,7 @@
 
 #include "ads/admob_script.h"
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/core/static_reset.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -48,6 +49,12 @@ void SetText(const engine::Ref<engine::Text>& t, const std::string& text) {
 
 void oyunkontrol::Awake() {
   Instance = this;
+  if (!bolumbilgileri::Instance) {
+    // The level information comes with the menu scene; without it there is no level to run.
+    engine::Log::Line("A level scene needs the menu scene's level information; loading the menu");
+    engine::SceneManager::LoadScene(0);
+    return;
+  }
   bolumbilgileri& info = *bolumbilgileri::Instance;
   int32_t index = info.kacincibolum - 1;
   kalanzaman = (index >= 0 && index < static_cast<int32_t>(info.zamanlar.size()))

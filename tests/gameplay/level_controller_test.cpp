@@ -355,6 +355,17 @@ TEST(LevelSettings, QualityAndHandlingModeAtTheStartOfEachLevel) {
   }
 }
 
+TEST(PersistentObjects, ALevelLoadedBeforeTheMenuGoesToTheMenu) {
+  engine::testing::Host host{
+      {.register_scenes = [](engine::Engine& e) { scenes::RegisterGameScenes(e); }}};
+  host.LoadScene(3);
+  host.Step(2);
+  EXPECT_EQ(host.engine().active_scene().build_index, 0);
+  EXPECT_TRUE(
+      host.HasLogLine("A level scene needs the menu scene's level information; loading the menu"));
+  EXPECT_TRUE(bolumbilgileri::Instance);
+}
+
 TEST(PersistentObjects, SurviveAReturnToTheMenuAndASecondCopyRemovesItself) {
   Level l(1, 60);
   bolumbilgileri* info = bolumbilgileri::Instance.Get();
