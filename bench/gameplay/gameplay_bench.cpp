@@ -18,9 +18,7 @@
 
 namespace {
 
-engine::testing::HostOptions GameHost() {
-  return {.register_scenes = [](engine::Engine& e) { scenes::RegisterGameScenes(e); }};
-}
+engine::testing::HostOptions GameHost() { return {.register_scenes = scenes::RegisterGameScenes}; }
 
 void BM_MenuFrame(benchmark::State& state) {
   engine::testing::Host host(GameHost());

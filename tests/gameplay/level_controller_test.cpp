@@ -25,8 +25,7 @@ using Testing = AdmobScriptTesting;
 
 // The menu scene (for the persistent objects), then one level.
 struct Level {
-  engine::testing::Host host{
-      {.register_scenes = [](engine::Engine& e) { scenes::RegisterGameScenes(e); }}};
+  engine::testing::Host host{{.register_scenes = scenes::RegisterGameScenes}};
   int number;
 
   explicit Level(int n, std::optional<int> time_limit = {},
@@ -356,8 +355,7 @@ TEST(LevelSettings, QualityAndHandlingModeAtTheStartOfEachLevel) {
 }
 
 TEST(PersistentObjects, ALevelLoadedBeforeTheMenuGoesToTheMenu) {
-  engine::testing::Host host{
-      {.register_scenes = [](engine::Engine& e) { scenes::RegisterGameScenes(e); }}};
+  engine::testing::Host host{{.register_scenes = scenes::RegisterGameScenes}};
   host.LoadScene(3);
   host.Step(2);
   EXPECT_EQ(host.engine().active_scene().build_index, 0);

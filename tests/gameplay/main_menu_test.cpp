@@ -23,8 +23,7 @@ constexpr Color kOrange = Color::FromBytes(246, 168, 0, 255);
 constexpr Color kWhite = Color::FromBytes(255, 255, 255, 255);
 
 struct Menu {
-  engine::testing::Host host{
-      {.register_scenes = [](engine::Engine& e) { scenes::RegisterGameScenes(e); }}};
+  engine::testing::Host host{{.register_scenes = scenes::RegisterGameScenes}};
 
   // One visit of the menu scene.
   menukontrol& Visit() {

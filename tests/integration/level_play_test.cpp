@@ -12,9 +12,7 @@
 
 namespace {
 
-engine::testing::HostOptions GameHost() {
-  return {.register_scenes = [](engine::Engine& e) { scenes::RegisterGameScenes(e); }};
-}
+engine::testing::HostOptions GameHost() { return {.register_scenes = scenes::RegisterGameScenes}; }
 
 TEST(AllLevels, TheAutopilotFinishesEachWithin85PercentOfItsTimeWithoutLosingABox) {
   engine::testing::Host host(GameHost());

@@ -301,7 +301,7 @@ class HostWindowTest : public WindowTest {
     WindowTest::SetUp();
     if (IsSkipped()) return;
     testing::HostOptions options;
-    options.register_scenes = [](Engine& e) { scenes::RegisterGameScenes(e); };
+    options.register_scenes = scenes::RegisterGameScenes;
     host_ = std::make_unique<testing::Host>(options);
     UiSystem::Of(engine());
     WindowOptions window;
