@@ -24,14 +24,30 @@ constexpr float kReverseForceShare = 0.5f;
 // Rolling resistance while coasting, as a share of the weight.
 constexpr float kRollingResistance = 0.015f;
 constexpr float kHoldShare = 0.5f;
-// Steering speed of the player's controls, in full ranges per second.
+// Steering speed of the player's controls, in full ranges per second. The buttons (and the
+// keys) turn the wheels more slowly at speed, so a short tap there is a small correction.
 constexpr float kButtonSteerRate = 2.0f;
+constexpr float kButtonSteerRateAtSpeed = 1.4f;
+constexpr float kButtonRateFallsFrom = 4, kButtonRateFallsTo = 14;  // m/s
 constexpr float kButtonReturnRate = 4.0f;
+constexpr float kButtonReturnRateAtSpeed = 0.8f;
+constexpr float kButtonCounterRate = 4.0f;
 constexpr float kWheelSteerRate = 8.0f;
 constexpr float kTiltSteerRate = 5.0f;
 constexpr float kTiltDeadZone = 0.04f;
-// At speed the player's lock shrinks to what the tyres can hold, but never below this share.
-constexpr float kMinLockShare = 0.25f;
+// At speed the lock shrinks so that a full lock turns the truck no harder than this sideways
+// acceleration, which loose boxes on the bed ride through (the tyres could hold much more);
+// never below this many degrees, so a slow truck can still be put straight.
+constexpr float kLockLateralAccel = 5.5;
+constexpr float kMinLockDeg = 1.5f;
+constexpr float kDriftMinLockShare = 0.25f;
+// The brake builds to its full force over this long and lets go at once, so a tap of an
+// all-or-nothing brake key is a light brake.
+constexpr float kBrakeRampS = 0.7f;
+constexpr float kFrontBrakeShare = 0.65f;
+// The drive falls from full at this rear slip angle to its least share at the next.
+constexpr float kTractionFromDeg = 2.5f, kTractionNoneDeg = 6;
+constexpr float kTractionLeast = 0.1f;
 // Drift assist: yaw damping that starts at this rear slip angle and is full this much later,
 // taking out this share of the yaw rate per second.
 constexpr float kDriftAssistFromDeg = 12;
@@ -228,29 +244,31 @@ DriveControls TruckPhysics::ReadPlayerInput(float dt) {
       rate = kTiltSteerRate;
       break;
     }
-    case SteeringInput::Buttons:
+    case SteeringInput::Buttons: {
       target = in.steer;
-      // Buttons are all or nothing: the wheels turn in gradually and come back quicker.
-      rate = std::fabs(target) < std::fabs(player_steer_) || target * player_steer_ < 0
-                 ? kButtonReturnRate
-                 : kButtonSteerRate;
+      // Buttons are all or nothing: the wheels turn in gradually, and the other button brings
+      // them back quickly. Let go at speed, they come back only slowly, so a tap sets the
+      // wheels a little further and they stay about there through a bend.
+      const float fall = std::clamp((std::fabs(forward_speed()) - kButtonRateFallsFrom) /
+                                        (kButtonRateFallsTo - kButtonRateFallsFrom),
+                                    0.0f, 1.0f);
+      if (target * player_steer_ < 0)
+        rate = kButtonCounterRate;
+      else if (std::fabs(target) < std::fabs(player_steer_))
+        rate = kButtonReturnRate + (kButtonReturnRateAtSpeed - kButtonReturnRate) * fall;
+      else
+        rate = kButtonSteerRate + (kButtonSteerRateAtSpeed - kButtonSteerRate) * fall;
       break;
+    }
   }
   target = std::clamp(std::isfinite(target) ? target : 0.0f, -1.0f, 1.0f);
   player_steer_ = Approach(player_steer_, target, rate * dt);
 
-  // The lock the tyres can hold at this speed, so a full turn of the wheel does not spin the
-  // truck at speed. Whole speed, not forward speed: a truck sliding sideways must not get
-  // more lock as its forward speed falls.
-  const float v = velocity().Length();
-  const float lock = preset_.max_steer_deg * math::kDeg2Rad;
-  float holdable = v > 1 ? std::atan(preset_.wheelbase * preset_.grip * kGravity / (v * v)) : lock;
-  float share = std::clamp(holdable / lock, kMinLockShare, 1.0f);
-
+  // The player's full steering is the lock of the moment.
   DriveControls c;
   c.throttle = math::Clamp01(std::isfinite(in.throttle) ? in.throttle : 0.0f);
   c.brake = math::Clamp01(std::isfinite(in.brake) ? in.brake : 0.0f);
-  c.steer = player_steer_ * share;
+  c.steer = player_steer_ * LockShare();
   return c;
 }
 
@@ -261,7 +279,7 @@ void TruckPhysics::Apply(const DriveControls& c, float dt) {
   const float speed = forward_speed();
   float engine = 0, brake = 0;
   if (c.throttle > 0 && c.throttle >= c.brake) {
-    if (speed < p.max_speed_ms) engine = c.throttle * p.engine_force_n;
+    if (speed < p.max_speed_ms) engine = c.throttle * p.engine_force_n * Traction();
   } else if (c.brake > 0) {
     if (speed > kStandstill || autopilot_)
       brake = c.brake * p.brake_force_n;
@@ -274,8 +292,11 @@ void TruckPhysics::Apply(const DriveControls& c, float dt) {
   for (int i = 0; i < kWheelCount; ++i) {
     const bool front = i < 2;
     v.applyEngineForce(front ? 0.0f : engine * 0.5f, i);
-    // Bullet's brake is the most impulse a wheel may take in one step.
-    v.setBrake(engine != 0 ? 0.0f : brake / kWheelCount * dt, i);
+    // Bullet's brake is the most impulse a wheel may take in one step. The front axle takes
+    // the larger share, as the weight moves forward under braking: rear wheels that lock first
+    // would swing the truck round.
+    const float share = (front ? kFrontBrakeShare : 1 - kFrontBrakeShare) * 0.5f;
+    v.setBrake(engine != 0 ? 0.0f : brake * share * dt, i);
     if (front) v.setSteeringValue(c.steer * p.max_steer_deg * math::kDeg2Rad, i);
     v.getWheelInfo(i).m_frictionSlip =
         !front && handling_mode() == HandlingMode::Drift ? p.drift_rear_grip : p.grip;
@@ -283,6 +304,15 @@ void TruckPhysics::Apply(const DriveControls& c, float dt) {
   const btVector3 vel = chassis.getLinearVelocity();
   chassis.applyCentralForce(-vel * vel.length() * p.drag);
   if (handling_mode() == HandlingMode::Drift) AssistDrift(chassis);
+}
+
+float TruckPhysics::Traction() const {
+  // Full throttle in a bend would spin the driven rear wheels and swing the truck round; in
+  // the simulation handling the drive gives way as the rear starts to slide.
+  if (handling_mode() == HandlingMode::Drift) return 1;
+  const float slip = rear_slip_angle_deg();
+  return std::clamp(1 - (slip - kTractionFromDeg) / (kTractionNoneDeg - kTractionFromDeg),
+                    kTractionLeast, 1.0f);
 }
 
 void TruckPhysics::AssistDrift(btRigidBody& chassis) {
@@ -300,10 +330,8 @@ void TruckPhysics::AssistDrift(btRigidBody& chassis) {
 
 void TruckPhysics::BeforeStep(float dt) {
   if (!rig_) return;
-  if (autopilot_)
-    controls_ = autopilot_->Update(CurrentPose(), dt);
-  else
-    controls_ = ReadPlayerInput(dt);
+  // The autopilot's controls reach the wheels the way the player's do.
+  controls_ = Limit(autopilot_ ? autopilot_->Update(CurrentPose(), dt) : ReadPlayerInput(dt), dt);
   Apply(controls_, dt);
 }
 
@@ -361,6 +389,32 @@ Pose TruckPhysics::wheel_pose(int wheel) const {
 bool TruckPhysics::wheel_in_contact(int wheel) const {
   if (!rig_ || wheel < 0 || wheel >= kWheelCount) return false;
   return wheel_contacts_[wheel];
+}
+
+float TruckPhysics::SteerLockDeg(float v) const {
+  const float lock = preset_.max_steer_deg;
+  if (v <= 1) return lock;
+  // Drifting is sliding on purpose: the lock goes up to what the tyres hold, and a little
+  // more at speed, so the rear can be thrown out.
+  const bool drift = handling_mode() == HandlingMode::Drift;
+  const float lateral = drift ? preset_.grip * kGravity : kLockLateralAccel;
+  const float holdable = std::atan(preset_.wheelbase * lateral / (v * v)) * math::kRad2Deg;
+  return std::clamp(holdable, std::min(drift ? kDriftMinLockShare * lock : kMinLockDeg, lock),
+                    lock);
+}
+
+float TruckPhysics::LockShare() const {
+  // Whole speed, not forward speed: a truck sliding sideways must not get more lock as its
+  // forward speed falls.
+  return SteerLockDeg(velocity().Length()) / preset_.max_steer_deg;
+}
+
+DriveControls TruckPhysics::Limit(DriveControls c, float dt) {
+  const float share = LockShare();
+  c.steer = std::clamp(c.steer, -share, share);
+  brake_ = c.brake > brake_ ? Approach(brake_, c.brake, dt / kBrakeRampS) : c.brake;
+  c.brake = brake_;
+  return c;
 }
 
 float TruckPhysics::steer_angle_deg() const {
@@ -421,10 +475,10 @@ std::vector<SceneObject*> LoadCargo(Engine& engine, const TruckPhysics& truck, i
   const Transform& t = truck.transform();
   const float box = p.box_size_m, gap = 0.04f;
   const float front = p.length() * 0.5f - p.cab_length;
-  const int per_row = p.cargo_columns * p.cargo_layers;
+  const int per_layer = p.cargo_columns * p.cargo_rows;
   std::vector<SceneObject*> boxes;
   for (int k = 0; k < count; ++k) {
-    const int row = k / per_row, layer = (k % per_row) / p.cargo_columns;
+    const int layer = k / per_layer, row = (k % per_layer) / p.cargo_columns;
     const int column = k % p.cargo_columns;
     Vec3 local{(static_cast<float>(column) - (p.cargo_columns - 1) * 0.5f) * (box + gap),
                p.floor_top() + box * 0.5f + static_cast<float>(layer) * (box + 0.01f) + 0.005f,

@@ -53,13 +53,14 @@ struct VehiclePreset {
   float drift_rear_grip = 0.6f;     // rear tyres in the drift handling mode
   // Drive.
   float engine_force_n = 7000;  // rear-wheel drive, at full throttle
-  float brake_force_n = 18000;  // all wheels together, at full brake
+  // All wheels together, at full brake: about 0.6 g, which leaves the tyres grip to steer.
+  float brake_force_n = 11000;
   float max_steer_deg = 32;
   float max_speed_ms = 28;
   float drag = 0.4f;  // N per (m/s)^2
   // The cargo the bed is laid out for: boxes per row across the bed, rows along it, layers.
   float box_size_m = 0.7f, box_mass_kg = 20, box_friction = 0.8f;
-  int cargo_columns = 2, cargo_rows = 2, cargo_layers = 2;
+  int cargo_columns = 2, cargo_rows = 3, cargo_layers = 2;
 
   float length() const { return cab_length + bed_length + rail_thickness; }
   // The bed floor's top, above the pivot.
@@ -103,7 +104,7 @@ class TruckPhysics : public Component {
   void EngageAutopilot(std::vector<Vec3> path, AutopilotOptions options = {});
   void DisengageAutopilot();
   const Autopilot* autopilot() const { return autopilot_ ? &*autopilot_ : nullptr; }
-  // The controls applied in the last step, after smoothing.
+  // The controls applied in the last step, after smoothing and the limits.
   DriveControls controls() const { return controls_; }
   // The autopilot's view of this vehicle.
   AutopilotVehicle autopilot_vehicle() const;
@@ -120,6 +121,8 @@ class TruckPhysics : public Component {
   Pose wheel_pose(int wheel) const;
   bool wheel_in_contact(int wheel) const;
   float steer_angle_deg() const;
+  // The front wheels' angle that the player's full steering gives at `speed_ms`.
+  float SteerLockDeg(float speed_ms) const;
   // Whether a world point lies over the bed, between its rails and above its floor.
   bool IsOnBed(Vec3 world_point) const;
   // Objects (wheel meshes) that follow a wheel's pose after every step.
@@ -136,7 +139,13 @@ class TruckPhysics : public Component {
   void BeforeStep(float dt);
   void AfterStep();
   DriveControls ReadPlayerInput(float dt);
+  // The lock of the moment as a share of the full lock, and the limits every driver's
+  // controls pass: the steering within that lock, the brake built up over its ramp.
+  float LockShare() const;
+  DriveControls Limit(DriveControls c, float dt);
   void Apply(const DriveControls& c, float dt);
+  // The share of the engine's force the rear tyres are given.
+  float Traction() const;
   void AssistDrift(btRigidBody& chassis);
   AutopilotPose CurrentPose() const;
 
@@ -146,6 +155,7 @@ class TruckPhysics : public Component {
   AutopilotOptions autopilot_options_;
   DriveControls controls_;
   float player_steer_ = 0;
+  float brake_ = 0;
   std::array<Pose, kWheelCount> wheel_poses_{};
   std::array<bool, kWheelCount> wheel_contacts_{};
   std::array<Ref<SceneObject>, kWheelCount> wheel_objects_{};
@@ -161,8 +171,8 @@ class TruckPhysics : public Component {
 SceneObject& BuildTruck(Engine& engine, const VehiclePreset& preset, Vec3 ground_position,
                         float heading_deg, std::string name = "truck");
 
-// Loose boxes on the truck's bed, up to its capacity: the front row first, stacked to its full
-// height before the next row begins.
+// Loose boxes on the truck's bed, up to its capacity: the floor fills first, front row to tail,
+// and only a full floor is stacked on.
 // Each is its own object with a RigidBody and a BoxCollider, moving with the truck.
 std::vector<SceneObject*> LoadCargo(Engine& engine, const TruckPhysics& truck, int count,
                                     const std::string& name_prefix = "box");
