@@ -17,7 +17,7 @@ def level(n):
     t = (n - 1) / (LEVELS - 1)  # 0 for level 1, 1 for level 25
     length_goal = 260 + 30 * (n - 1)
     max_grade = 0.03 + 0.09 * t  # rise per metre
-    min_radius = 90 - 60 * t  # metres
+    min_radius = 90 - 50 * t  # metres
     segments = [{"type": "straight", "length": 30, "grade": 0.0}]
     total = 30
     turn_sign = 1 if n % 2 else -1
@@ -46,7 +46,7 @@ def level(n):
         "vehicle": (n - 1) // 5 + 1,
         "time_limit": time_limit,
         "boxes": boxes,
-        "road_width": round(9.0 - 2.0 * t, 2),
+        "road_width": round(9.0 - 1.5 * t, 2),
         "segments": segments,
     }
 

@@ -30,7 +30,7 @@ constexpr float kButtonSteerRate = 2.0f;
 constexpr float kButtonSteerRateAtSpeed = 1.4f;
 constexpr float kButtonRateFallsFrom = 4, kButtonRateFallsTo = 14;  // m/s
 constexpr float kButtonReturnRate = 4.0f;
-constexpr float kButtonReturnRateAtSpeed = 0.8f;
+constexpr float kButtonReturnRateAtSpeed = 1.2f;
 constexpr float kButtonCounterRate = 4.0f;
 constexpr float kWheelSteerRate = 8.0f;
 constexpr float kTiltSteerRate = 5.0f;
@@ -38,7 +38,7 @@ constexpr float kTiltDeadZone = 0.04f;
 // At speed the lock shrinks so that a full lock turns the truck no harder than this sideways
 // acceleration, which loose boxes on the bed ride through (the tyres could hold much more);
 // never below this many degrees, so a slow truck can still be put straight.
-constexpr float kLockLateralAccel = 5.5;
+constexpr float kLockLateralAccel = 5.5f;
 constexpr float kMinLockDeg = 1.5f;
 constexpr float kDriftMinLockShare = 0.25f;
 // The brake builds to its full force over this long and lets go at once, so a tap of an

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/physics/truck_physics.h"
 
@@ -18,14 +16,10 @@ constexpr double kShortestPress = 0.05;
 // Seconds of press a driver gives for a whole lock's worth of difference, turning in and back.
 constexpr double kPressPerShare = 0.7;
 constexpr double kUnwindPressPerShare = 0.25;
+// Seconds of gas a driver gives for each m/s below the speed they want.
+constexpr double kGasPressPerMs = 0.1;
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
-float WrapAngle(float a) {
-  while (a > math::kPi) a -= 2 * math::kPi;
-  while (a < -math::kPi) a += 2 * math::kPi;
-  return a;
-}
 
 // The radical inverse of `i` in `base`: evenly spread fractions for the styles.
 float Spread(int i, int base) {
@@ -43,9 +37,7 @@ std::vector<KeyboardStyle> KeyboardStyles(int count) {
   std::vector<KeyboardStyle> styles;
   for (int i = 0; i < count; ++i) {
     KeyboardStyle s;
-    // Offsets keep the first style away from every range's lower end at once.
-    s.tap_rate_hz =
-        4 + 2 * std::fmod(static_cast<float>(i) / static_cast<float>(count) + 0.5f / count, 1.0f);
+    s.tap_rate_hz = 4 + 2 * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
     s.reaction_s = 0.2f + 0.2f * Spread(i + 1, 2);
     s.cruise_ms = 11 + 5 * Spread(i + 1, 3);
     s.curve_accel = 2.5f + 1.5f * Spread(i + 1, 5);
@@ -77,7 +69,10 @@ float KeyboardDriver::CurvatureAt(size_t i) const {
     const Vec3 d = points_[k + 1] - points_[k];
     return std::atan2(d.x, d.z);
   };
-  return std::fabs(WrapAngle(heading(hi) - heading(lo))) / (static_cast<float>(hi - lo) * kSpacing);
+  float turn = heading(hi) - heading(lo);
+  if (turn > math::kPi) turn -= 2 * math::kPi;
+  if (turn < -math::kPi) turn += 2 * math::kPi;
+  return std::fabs(turn) / (static_cast<float>(hi - lo) * kSpacing);
 }
 
 size_t KeyboardDriver::Locate(Vec3 position) {
@@ -95,16 +90,10 @@ size_t KeyboardDriver::Locate(Vec3 position) {
 
 KeyboardKeys KeyboardDriver::Update(double now, InputState& input) {
   const Pose pose = truck_.chassis_pose();
-  const Vec3 forward = pose.rotation * Vec3::Forward();
-  const float heading = std::atan2(forward.x, forward.z);
-  float yaw_rate = 0;
-  if (!seen_.empty() && now > seen_.back().time)
-    yaw_rate =
-        WrapAngle(heading - seen_.back().heading) / static_cast<float>(now - seen_.back().time);
   const float lock = truck_.SteerLockDeg(truck_.velocity().Length());
   const float steer_share = truck_.controls().steer * truck_.preset().max_steer_deg / lock;
   seen_.push_back(
-      {now, pose.position, forward, truck_.forward_speed(), heading, yaw_rate, steer_share});
+      {now, pose.position, pose.rotation * Vec3::Forward(), truck_.forward_speed(), steer_share});
   // What the driver acts on now is what was there a reaction time ago.
   while (seen_.size() > 1 && seen_[1].time <= now - style_.reaction_s) seen_.pop_front();
   if (now >= next_tap_) {
@@ -112,7 +101,7 @@ KeyboardKeys KeyboardDriver::Update(double now, InputState& input) {
     next_tap_ = now + 1.0 / style_.tap_rate_hz;
   }
   KeyboardKeys keys;
-  keys.gas = gas_;
+  keys.gas = now < gas_until_;
   keys.brake = now < brake_until_;
   keys.left = steer_dir_ < 0 && now < steer_until_;
   keys.right = steer_dir_ > 0 && now < steer_until_;
@@ -122,7 +111,6 @@ KeyboardKeys KeyboardDriver::Update(double now, InputState& input) {
   input.throttle = keys.gas ? 1.0f : 0.0f;
   input.brake = keys.brake ? 1.0f : 0.0f;
   input.steer = static_cast<float>(keys.right) - static_cast<float>(keys.left);
-  if (std::getenv("CONT")) input.steer = cont_;
   return keys;
 }
 
@@ -131,8 +119,8 @@ void KeyboardDriver::Decide(const Seen& seen, double now) {
   const float speed = std::max(seen.speed, 0.0f);
   const double period = 1.0 / style_.tap_rate_hz;
 
-  // Steering: aim at a point of the road ahead and turn the wheels by what would reach it, as a
-  // share of the lock a held key gives; a held key for the most, shorter taps for less.
+  // Steering: aim at a point of the road ahead and wish for the wheel angle that would reach it
+  // (pure pursuit from the rear axle), as a share of the lock a held key gives.
   const float aim_m = std::max(8.0f, style_.aim_s * speed);
   const size_t aim = std::min(points_.size() - 1, at + static_cast<size_t>(aim_m / kSpacing));
   const Vec3 forward = Flat(seen.forward).Normalized();
@@ -150,7 +138,6 @@ void KeyboardDriver::Decide(const Seen& seen, double now) {
   // The driver knows how far the keys have turned the wheels and taps toward the wish: that
   // way for more turn, a shorter tap of the other key for less (it turns them back quicker).
   const float err = wanted - seen_.back().steer_share;
-  cont_ = std::clamp(wanted, -1.0f, 1.0f);
   steer_dir_ = 0;
   if (std::fabs(err) >= style_.steer_deadband) {
     steer_dir_ = err > 0 ? 1 : -1;
@@ -171,15 +158,14 @@ void KeyboardDriver::Decide(const Seen& seen, double now) {
     const float in_bend = std::sqrt(style_.curve_accel / curvature_[i]);
     target = std::min(target, std::sqrt(in_bend * in_bend + 2 * 1.5f * ahead));
   }
-  // Too fast: off the gas and on the brake until the next look; a little slow: on the gas.
-  brake_until_ = 0;
+  // Too fast: on the brake until the next look. Slow: on the gas, all the way when far below,
+  // in taps when close, so the truck does not run past the wanted speed.
+  brake_until_ = gas_until_ = 0;
   if (speed > target + 1.0f) {
-    gas_ = false;
     brake_until_ = now + period + 0.02;
-  } else if (speed < target - 0.8f) {
-    gas_ = true;
-  } else if (speed > target - 0.2f) {
-    gas_ = false;
+  } else if (speed < target - 0.3f) {
+    const double hold = static_cast<double>(target - speed) * kGasPressPerMs;
+    gas_until_ = now + std::clamp(hold, kShortestPress, period + 0.02);
   }
 }
 

@@ -27,7 +27,7 @@ struct KeyboardStyle {
 };
 
 // `count` styles spread evenly over the ranges a new player shows: 4 to 6 taps a second, 0.2 to
-// 0.4 s late, cruising at 11 to 16 m/s, bends at 2.5 to 4 m/s^2, aiming 0.9 to 1.4 s ahead.
+// 0.4 s late, cruising at 11 to 16 m/s, bends at 2.5 to 4 m/s^2, aiming 1 to 1.5 s ahead.
 std::vector<KeyboardStyle> KeyboardStyles(int count);
 
 struct KeyboardKeys {
@@ -52,8 +52,6 @@ class KeyboardDriver {
     double time;
     Vec3 position, forward;
     float speed;
-    float heading;      // radians from +z towards +x
-    float yaw_rate;     // radians a second, positive turning right
     float steer_share;  // the front wheels' angle as a share of the lock of the moment
   };
   size_t Locate(Vec3 position);
@@ -70,8 +68,7 @@ class KeyboardDriver {
   double steer_until_ = 0;
   double brake_until_ = 0;
   int steer_dir_ = 0;
-  bool gas_ = false;
-  float cont_ = 0;
+  double gas_until_ = 0;
   KeyboardKeys keys_;
   int presses_ = 0;
 };

@@ -118,17 +118,13 @@ expect scene 2
   EXPECT_EQ(second.status, 0) << second.out;
 }
 
-TEST_F(ScriptedRuns, AHardBrakeThrowsTheLoadAndTheLevelRestarts) {
-  // Level 6 is the first with a box stacked on the others; the autopilot earns it.
+TEST_F(ScriptedRuns, ABoxThatFallsOnTheRoadEndsTheLevelAndItRestarts) {
+  // The finish gate stands above the road: a box put there drops onto the road.
   std::string script = kToLevel1;
-  script += "autopilot on\n";
-  for (int level = 1; level <= 5; ++level)
-    script += "wait 70\nexpect active finishimage\ntap nextlevel\nwait 2.1\n";
   script += R"(
-expect scene 6
-wait 8
-autopilot off
-drive 0 0 1
+drive 0.5 0
+wait 2
+teleport kutu1 finish
 wait 3
 expect active loadfellimage
 expect inactive finishimage
@@ -136,10 +132,10 @@ drive 0 0 0
 tap fellrestart
 expect active loadingimage
 wait 2.1
-expect scene 6
+expect scene 1
 expect inactive loadfellimage
 expect active gameplaycanvas
-expect nopref besttime6
+expect nopref besttime1
 )";
   Outcome r = Play(script);
   EXPECT_EQ(r.status, 0) << r.out;

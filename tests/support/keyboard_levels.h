@@ -58,15 +58,7 @@ inline LevelRun DriveLevelWithKeys(engine::testing::Host& host, int level,
     return c && (c->oyunbittimi || c->yukdustumu || c->surebittimi);
   };
   while (!ended() && engine::Time::time() - start < limit + 5) {
-    auto k = driver.Update(engine::Time::time(), e.input());
-    if (std::getenv("TRACE") && e.frame_count() % 6 == 0) {
-      auto* tp = truck->GetComponent<engine::TruckPhysics>();
-      auto p = truck->transform().position();
-      std::printf(
-          "t=%.2f pos=%.1f,%.1f,%.1f v=%.2f keys g%d b%d l%d r%d steer=%.2f brake=%.2f slip=%.1f\n",
-          engine::Time::time() - start, p.x, p.y, p.z, tp->forward_speed(), k.gas, k.brake, k.left,
-          k.right, tp->controls().steer, tp->controls().brake, tp->rear_slip_angle_deg());
-    }
+    driver.Update(engine::Time::time(), e.input());
     host.Step();
   }
   const oyunkontrol& c = *oyunkontrol::Instance;
@@ -75,14 +67,6 @@ inline LevelRun DriveLevelWithKeys(engine::testing::Host& host, int level,
   run.time_up = c.surebittimi;
   run.seconds = engine::Time::time() - start;
   run.presses = driver.presses();
-  if (std::getenv("TRACE_END")) {
-    auto* tp = truck->GetComponent<engine::TruckPhysics>();
-    int on = 0;
-    for (auto* b : e.FindAllWithTag("kutular")) on += tp->IsOnBed(b->transform().position());
-    auto p = truck->transform().position();
-    std::printf("END %s t=%.1f pos=%.1f,%.1f,%.1f v=%.1f boxes on bed %d up=%.2f\n", Outcome(run),
-                run.seconds, p.x, p.y, p.z, tp->forward_speed(), on, truck->transform().up().y);
-  }
   e.input().throttle = e.input().brake = e.input().steer = 0;
   return run;
 }
