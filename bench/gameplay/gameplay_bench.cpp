@@ -1,4 +1,5 @@
-// The menu scene's frame, and whole levels driven headless by the autopilot.
+// The menu scene's frame, and whole levels driven headless by the autopilot and by the keyboard
+// model.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -15,10 +16,11 @@
 #include "gameplay/oyunkontrol.h"
 #include "scenes/level_data.h"
 #include "scenes/scenes.h"
+#include "tests/support/keyboard_levels.h"
 
 namespace {
 
-engine::testing::HostOptions GameHost() { return {.register_scenes = scenes::RegisterGameScenes}; }
+using keyboard_levels::GameHost;
 
 void BM_MenuFrame(benchmark::State& state) {
   engine::testing::Host host(GameHost());
@@ -59,6 +61,30 @@ void BM_WholeLevel(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_WholeLevel)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One level with the keys in 20 styles; counters: styles that finished with every box, simulated
+// seconds per wall second.
+void BM_KeyboardLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const auto styles = engine::testing::KeyboardStyles(20);
+  int finished = 0;
+  double simulated = 0, wall = 0;
+  for (auto _ : state) {
+    engine::testing::Host host(GameHost());
+    keyboard_levels::OpenMenu(host);
+    finished = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& style : styles) {
+      const auto run = keyboard_levels::DriveLevelWithKeys(host, level, style);
+      finished += run.finished ? 1 : 0;
+      simulated += run.seconds;
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["finished_of_20"] = finished;
+  state.counters["x_real_time"] = simulated / wall;
+}
+BENCHMARK(BM_KeyboardLevel)->DenseRange(1, 25)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
