@@ -46,6 +46,8 @@ void DumpPrefs() {
 struct FrameDriver {
   std::function<bool(double dt)> before;  // false once the window is closed
   std::function<void()> after;
+  // A key of the keyboard going down or up, handled as the window handles it.
+  std::function<void(engine::Key, bool down)> key;
 
   void Frame(engine::Engine& engine, double dt) const {
     if (before && !before(dt)) engine.Quit();
@@ -78,6 +80,8 @@ int RunScript(engine::Engine& engine, const app::Options& options, const FrameDr
     return false;
   };
   ui.frame = [&driver](engine::Engine& e, double dt) { driver.Frame(e, dt); };
+  if (driver.key)
+    ui.hold = [&driver](engine::Engine&, engine::Key k, bool down) { driver.key(k, down); };
   app::ScriptRunner runner(engine, options.dt, std::move(ui), std::cout);
   app::ScriptFailure failure = runner.Run(lines);
   if (!failure.ok()) {
@@ -130,6 +134,16 @@ int Run(const app::Options& options) {
     driver.before = [f = front.get()](double dt) { return f->PollEvents(dt); };
     driver.after = [f = front.get()] { f->Present(); };
   }
+  // Without a window the keys still hold the driving buttons, as they do in the window.
+  engine::SteeringWheel headless_wheel;
+  engine::InputMapper headless_keys(engine.input(), headless_wheel);
+  engine::InputMapper& keys = front ? front->input() : headless_keys;
+  driver.key = [&keys](engine::Key k, bool down) {
+    if (down)
+      keys.KeyDown(k, false);
+    else
+      keys.KeyUp(k);
+  };
 #else
   if (!options.headless) {
     std::cerr << "harlowmead: this build has no window; running headless" << std::endl;

@@ -116,6 +116,13 @@ std::string ScriptRunner::Execute(const std::vector<std::string>& w) {
     input.PressKey(key);
     Frames(1);
     input.ReleaseKey(key);
+  } else if (cmd == "hold") {
+    if (auto e = need(3, 3, "hold KEY down|up"); !e.empty()) return e;
+    engine::Key key = engine::KeyFromName(w[1]);
+    if (key == engine::Key::kNone) return "unknown key \"" + w[1] + "\"";
+    if (w[2] != "down" && w[2] != "up") return "usage: hold KEY down|up";
+    if (!ui_.hold) return "hold: this build has no keyboard";
+    ui_.hold(engine_, key, w[2] == "down");
   } else if (cmd == "drive") {
     if (auto e = need(3, 4, "drive THROTTLE STEER [BRAKE]"); !e.empty()) return e;
     double throttle, steer, brake = 0;

@@ -6,6 +6,7 @@
 //   frames 10
 //   tap bolum1               press and release the active button on object "bolum1"
 //   key Escape
+//   hold Left down|up        the key stays down until let up, as a finger on the keyboard
 //   drive 1 0.2 [0]          throttle, steer and brake until changed
 //   autopilot on|off
 //   teleport Truck finish    put object Truck at object finish's position
@@ -37,6 +38,8 @@ struct ScriptUi {
   std::function<std::string(engine::Engine&, const std::string& name)> tap;
   // The text shown by the label on the named object; false when there is none.
   std::function<bool(engine::Engine&, const std::string& name, std::string* text)> read_text;
+  // A key of the keyboard goes down or comes up, through the same handling as the window's keys.
+  std::function<void(engine::Engine&, engine::Key, bool down)> hold;
   // Runs one frame of `dt` seconds; without it the engine's frame alone (headless). The window
   // reads its events before the frame and shows the picture after it.
   std::function<void(engine::Engine&, double dt)> frame;
