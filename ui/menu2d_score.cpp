@@ -93,8 +93,9 @@ void Menu2D::GetScoresDataUI(const std::string& tab) {
   // Ends every routine of the manager: the last tab fetch, an upload waiting for its reply, the
   // window's scaling and a fetch the window started.
   if (routineGetScores.valid()) StopAllRoutines();
-  routineGetScores = StartRoutine(GetScoresData(period));
+  // Set before the fetch's first step, which runs at once: a fetch that fails in it clears it.
   leaderboardState = state;
+  routineGetScores = StartRoutine(GetScoresData(period));
 }
 
 engine::Routine Menu2D::GetScoresData(std::string period) {
