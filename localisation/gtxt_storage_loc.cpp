@@ -34,9 +34,13 @@ static const bool kLocStaticsReset = engine::RegisterStaticReset(LocStatics::Res
 void GTXTStorageLoc::TxtComplete(const GTXTList& dataList) {
   mDataDic.reserve(mDataDic.size() + dataList.size());
   for (const auto& row : dataList) {
-    auto* loc = dynamic_cast<TXTloc*>(row.get());
+    if (!row) continue;
+    // The reader's rows are exactly TXTloc; only other types need the full cast.
+    GTXT& any = *row;
+    auto* loc =
+        typeid(any) == typeid(TXTloc) ? static_cast<TXTloc*>(&any) : dynamic_cast<TXTloc*>(&any);
     if (!loc) continue;
-    auto [it, added] = mDataDic.try_emplace(loc->id, row, loc);
+    auto [it, added] = mDataDic.try_emplace(std::string(loc->id.view()), row, loc);
     if (!added) engine::Log::Line("Found DUPLICATE id: " + loc->id);
   }
   Instance = weak_from_this().lock();
