@@ -351,6 +351,22 @@ std::string FormatArg::Format(std::string_view format) const {
   return FormatNumber(n, format);
 }
 
+std::string TurnLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] == 'n') {
+      out.append(text, start, at - start);
+      out += '\n';
+      start = at + 2;
+      ++at;
+    }
+  }
+  out.append(text, start);
+  return out;
+}
+
 std::string CompositeFormat(std::string_view format, std::span<const FormatArg> args) {
   std::string out;
   out.reserve(format.size() + 16);

@@ -52,6 +52,10 @@ class FormatArg {
   std::variant<std::string, bool, Int, UInt, double, float> value_;
 };
 
+// `text` with every backslash-n pair turned into a line break, in one pass from the left: the
+// escape of the stored texts.
+std::string TurnLineBreaks(std::string_view text);
+
 // `format` with each placeholder replaced by its argument's text. Throws FormatError.
 std::string CompositeFormat(std::string_view format, std::span<const FormatArg> args);
 

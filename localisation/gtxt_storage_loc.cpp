@@ -77,21 +77,7 @@ std::string GTXTStorageLoc::GetText(std::string_view id, std::initializer_list<F
   return std::string(id);
 }
 
-std::string GTXTStorageLoc::CleanStr(std::string_view str) {
-  std::string out;
-  out.reserve(str.size());
-  size_t start = 0;
-  for (size_t at = str.find('\\'); at != std::string_view::npos; at = str.find('\\', at + 1)) {
-    if (at + 1 < str.size() && str[at + 1] == 'n') {
-      out.append(str, start, at - start);
-      out += '\n';
-      start = at + 2;
-      ++at;
-    }
-  }
-  out.append(str, start);
-  return out;
-}
+std::string GTXTStorageLoc::CleanStr(std::string_view str) { return TurnLineBreaks(str); }
 
 std::string_view GTXTStorageLoc::LanguageName(ELanguage language) {
   switch (language) {
