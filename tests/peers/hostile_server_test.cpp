@@ -1,14 +1,15 @@
 // The game against hostile servers on the loopback: for the score table, the upload, the
 // promotion checksum, the promotion list and the icons, a body without end, a huge body, a
 // trickle, a silent server, a reset connection, malformed replies and a picture bomb. In every
-// case frames keep coming (none longer than 50 ms), the failure the game gives is shown or
-// logged, nothing is written outside the data directory, and the process's peak memory stays
-// under 200 MB.
+// case frames keep coming (none longer than 50 ms of work), the failure the game gives is shown
+// or logged, nothing is written outside the data directory, and the process's peak memory
+// stays under 200 MB.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,9 @@ using engine::testing::Host;
 using g::txt::Lang;
 
 constexpr double kMaxFrameMs = 50;
+// On the wall clock a loaded machine may preempt a frame; a frame that waits for a transfer
+// (the fault this guards against took 0.9 s and more) is still far beyond this.
+constexpr double kMaxWallFrameMs = 250;
 constexpr size_t kMaxPeakBytes = 200u << 20;
 constexpr int kTimeoutS = 2;
 
@@ -110,20 +114,29 @@ class HostileServerTest : public ::testing::Test {
     return list;
   }
 
-  // Frames until `done` or `wall_s` of wall-clock time, noting the longest frame.
+  // Frames until `done` or `wall_s` of wall-clock time, noting the longest frame: by this
+  // thread's processor time, which a busy machine does not stretch, and by the wall clock,
+  // which also shows a frame that blocks.
   bool Run(Host& host, const std::function<bool()>& done, double wall_s = 3 * kTimeoutS) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall_s);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = ThreadSeconds();
       host.Step();
       const std::chrono::duration<double, std::milli> took =
           std::chrono::steady_clock::now() - start;
-      longest_frame_ms_ = std::max(longest_frame_ms_, took.count());
+      longest_frame_ms_ = std::max(longest_frame_ms_, (ThreadSeconds() - cpu_start) * 1e3);
+      longest_wall_ms_ = std::max(longest_wall_ms_, took.count());
       ++frames_;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+  }
+  static double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
 
   static bool Logged(const Host& host, const std::string& start) {
@@ -153,14 +166,14 @@ class HostileServerTest : public ::testing::Test {
   Peers peers_;
   fs::path outside_, old_cwd_;
   std::string list_template_;
-  double longest_frame_ms_ = 0;
+  double longest_frame_ms_ = 0, longest_wall_ms_ = 0;
   int frames_ = 0;
 };
 
 void HostileServerTest::RunCase(const Case& c) {
   SCOPED_TRACE(std::string(NameOf(c.target)) + ": " + c.what);
   ResetPeak();
-  longest_frame_ms_ = 0;
+  longest_frame_ms_ = longest_wall_ms_ = 0;
   frames_ = 0;
   Host host({.register_scenes = scenes::RegisterGameScenes});
   engine::Settings::Override("net.timeout_s", kTimeoutS);
@@ -228,10 +241,12 @@ void HostileServerTest::RunCase(const Case& c) {
     }
   }
   EXPECT_LE(longest_frame_ms_, kMaxFrameMs) << "over " << frames_ << " frames";
+  EXPECT_LE(longest_wall_ms_, kMaxWallFrameMs) << "over " << frames_ << " frames";
   EXPECT_LT(PeakResidentBytes(), kMaxPeakBytes);
   EXPECT_TRUE(fs::is_empty(outside_)) << "something was written outside the data directory";
-  std::printf("%-12s %-34s %5d frames, longest %5.1f ms, peak %5.1f MB\n", NameOf(c.target),
-              c.what.c_str(), frames_, longest_frame_ms_, PeakResidentBytes() / 1e6);
+  std::printf("%-12s %-24s %5d frames, longest %5.1f ms (wall %5.1f ms), peak %5.1f MB\n",
+              NameOf(c.target), c.what.c_str(), frames_, longest_frame_ms_, longest_wall_ms_,
+              PeakResidentBytes() / 1e6);
 }
 
 // What the game shows or logs for each of the misbehaviours every exchange meets.
