@@ -36,29 +36,45 @@ TEST(App, BadCommandLinesPrintTheUsageAndExitWith2) {
   }
 }
 
-TEST(App, MalformedSettingsStopTheProgramNamingFileLineAndColumn) {
-  auto dir = engine::testing::MakeTempDir("hm-app");
-  auto cfg = dir / "config" / "harlowmead";
-  std::filesystem::create_directories(cfg);
-  std::ofstream(cfg / "settings.json") << "{\n  \"shell\": {\n    \"x\": 1,,\n  }\n}\n";
-  Result r = RunApp("--headless --frames 1 --data-dir " + (dir / "data").string(),
-                    "XDG_CONFIG_HOME=" + (dir / "config").string());
-  EXPECT_EQ(r.status, 2) << r.output;
-  EXPECT_NE(r.output.find((cfg / "settings.json").string() + ":3:12"), std::string::npos)
-      << r.output;
-  std::filesystem::remove_all(dir);
-}
-
-TEST(App, AMissingFontStopsTheProgramNamingItsPath) {
-  auto dir = engine::testing::MakeTempDir("hm-app");
-  auto cfg = dir / "config" / "harlowmead";
-  std::filesystem::create_directories(cfg);
-  std::ofstream(cfg / "settings.json") << R"({"ui": {"font": "/nonexistent/font.ttf"}})";
-  Result r = RunApp("--headless --frames 1 --data-dir " + (dir / "data").string(),
-                    "XDG_CONFIG_HOME=" + (dir / "config").string());
-  EXPECT_EQ(r.status, 2) << r.output;
-  EXPECT_NE(r.output.find("/nonexistent/font.ttf"), std::string::npos) << r.output;
-  std::filesystem::remove_all(dir);
+TEST(App, BadSettingsStopTheProgramWithStatus2NamingWhereAndWhy) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "{\"a\":";
+    return text + "1" + std::string(depth, '}');
+  };
+  struct Case {
+    std::string settings;  // empty: the settings file is a directory
+    std::string message;   // after the settings file's path, unless it starts with '/'
+    int status = 2;
+  };
+  const Case cases[] = {
+      {"{\n  \"shell\": {\n    \"x\": 1,,\n  }\n}\n", ":3:12: syntax error"},
+      {nested(100000), ":1:1281: objects and arrays nest deeper than 256"},
+      {nested(256), "", 0},
+      {"{\"shell\": {\"x\": 1e999}}", ":1:21: number overflow parsing '1e999'"},
+      {"", ": is a directory"},
+      {R"({"ui": {"font": "/nonexistent/font.ttf"}})", "/nonexistent/font.ttf cannot be read"},
+      {R"({"ui": {"font": "/dev/zero"}})", "/dev/zero is not a regular file"},
+      {R"({"ui": {"font": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                 "max_font_bytes": 1000}})",
+       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf is larger than 1000 bytes"},
+  };
+  for (const Case& c : cases) {
+    auto dir = engine::testing::MakeTempDir("hm-app");
+    auto cfg = dir / "config" / "harlowmead";
+    std::filesystem::create_directories(cfg);
+    if (c.settings.empty())
+      std::filesystem::create_directories(cfg / "settings.json");
+    else
+      std::ofstream(cfg / "settings.json") << c.settings;
+    Result r = RunApp("--headless --frames 1 --data-dir " + (dir / "data").string(),
+                      "XDG_CONFIG_HOME=" + (dir / "config").string());
+    EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.output;
+    const std::string expected =
+        c.message.starts_with('/') ? c.message : (cfg / "settings.json").string() + c.message;
+    if (c.status != 0) EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
+    std::filesystem::remove_all(dir);
+  }
 }
 
 TEST(App, HeadlessFramesRunAndExit) {
