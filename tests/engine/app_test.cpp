@@ -1,12 +1,16 @@
-// The harlowmead program's command line and its handling of bad settings.
+// The harlowmead program's command line, its handling of bad settings, and signals.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
 #include "app/options.h"
+#include "engine/prefs/prefs.h"
 #include "engine/testing/host.h"
 
 namespace {
@@ -28,11 +32,71 @@ Result RunApp(const std::string& args, const std::string& env = "") {
 }
 
 TEST(App, BadCommandLinesPrintTheUsageAndExitWith2) {
-  const char* cases[] = {"--bogus", "--frames", "--frames -3", "--frames ten", "--dt 0"};
-  for (const char* args : cases) {
-    Result r = RunApp(args);
-    EXPECT_EQ(r.status, 2) << args;
+  auto dir = engine::testing::MakeTempDir("hm-app");
+  const std::string cases[] = {"--bogus",
+                               "--frames",
+                               "--frames -3",
+                               "--frames ten",
+                               "--frames 99999999999999999999",
+                               "--dt 0",
+                               "--script " + dir.string(),
+                               "--script " + (dir / "missing.txt").string()};
+  for (const std::string& args : cases) {
+    Result r = RunApp("--headless --data-dir " + (dir / "data").string() + " " + args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("usage: harlowmead"), std::string::npos) << args;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Ctrl+C or SIGTERM stops a run at the next frame, with the store closed as at any exit.
+TEST(App, SignalsStopARunCleanlyWithTheShellsStatus) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool script;  // else a long --frames run
+  };
+  const Case cases[] = {
+      {"Ctrl+C in a script", SIGINT, true},
+      {"SIGTERM in a script", SIGTERM, true},
+      {"SIGTERM in a --frames run", SIGTERM, false},
+  };
+  for (const Case& c : cases) {
+    auto dir = engine::testing::MakeTempDir("hm-app-signal");
+    auto data = dir / "data";
+    auto script = dir / "long.txt";
+    std::ofstream(script) << "dump prefs\nwait 100000\n";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.script)
+        execl(HM_APP_BIN, HM_APP_BIN, "--headless", "--data-dir", data.c_str(), "--script",
+              script.c_str(), nullptr);
+      else
+        execl(HM_APP_BIN, HM_APP_BIN, "--headless", "--data-dir", data.c_str(), "--frames",
+              "100000000", nullptr);
+      _exit(127);
+    }
+    // Running: the menu has counted the launch in the store.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(std::filesystem::exists(data / "prefs.sqlite3") &&
+             engine::PrefStore(data / "prefs.sqlite3").HasKey("kacincigiris")))
+      usleep(20000);
+    kill(child, c.signal);
+    int status = -1;
+    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(10000);
+    if (status == -1) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << c.name << ": the run did not stop";
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << c.name << ": status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite3-wal"))
+        << c.name << ": the store's log is folded in at a clean close";
+    EXPECT_EQ(engine::PrefStore(data / "prefs.sqlite3").GetInt("kacincigiris"), 2) << c.name;
+    std::filesystem::remove_all(dir);
   }
 }
 
