@@ -1,6 +1,8 @@
 #include "engine/core/settings.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 #include "engine/core/file_read.h"
@@ -112,9 +114,19 @@ void Merge(nlohmann::json& into, const nlohmann::json& from) {
   for (auto it = from.begin(); it != from.end(); ++it) Merge(into[it.key()], it.value());
 }
 
+// A dotted path as a JSON pointer; the pointer's own special characters stand for themselves.
 nlohmann::json::json_pointer Pointer(std::string_view path) {
   std::string p = "/";
-  for (char c : path) p += (c == '.') ? '/' : c;
+  for (char c : path) {
+    if (c == '.')
+      p += '/';
+    else if (c == '~')
+      p += "~0";
+    else if (c == '/')
+      p += "~1";
+    else
+      p += c;
+  }
   return nlohmann::json::json_pointer(p);
 }
 
@@ -186,7 +198,17 @@ std::string Settings::GetString(std::string_view path) {
   return Typed<std::string>(path, "a string", &nlohmann::json::is_string);
 }
 int Settings::GetInt(std::string_view path) {
-  return Typed<int>(path, "an integer", &nlohmann::json::is_number_integer);
+  const auto& v = Lookup(path);
+  using Limits = std::numeric_limits<int>;
+  // A larger integer would be cut down to an unrelated value.
+  const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{Limits::max()}
+                    : v.is_number_integer()
+                        ? v.get<int64_t>() >= Limits::min() && v.get<int64_t>() <= Limits::max()
+                        : false;
+  if (!fits)
+    throw SettingsError("setting \"" + std::string(path) + "\" must be an integer from " +
+                        std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()));
+  return v.get<int>();
 }
 double Settings::GetFloat(std::string_view path) {
   return Typed<double>(path, "a number", &nlohmann::json::is_number);

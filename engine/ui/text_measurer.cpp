@@ -2,6 +2,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/file_read.h"
@@ -137,9 +138,10 @@ std::filesystem::path ConfiguredFontPath() {
 std::optional<std::vector<uint8_t>> ReadFontFile(const std::filesystem::path& path,
                                                  std::string* error) {
   // The largest font collections in use are a few tens of megabytes.
-  const size_t max_bytes = Settings::Has("ui.max_font_bytes")
-                               ? static_cast<size_t>(Settings::GetInt("ui.max_font_bytes"))
-                               : size_t{64} << 20;
+  const size_t max_bytes =
+      Settings::Has("ui.max_font_bytes")
+          ? static_cast<size_t>(std::max(0, Settings::GetInt("ui.max_font_bytes")))
+          : size_t{64} << 20;
   std::string why;
   std::optional<std::string> text = ReadRegularFile(path, max_bytes, &why);
   if (!text) {
