@@ -68,12 +68,6 @@ void Bind(sqlite3_stmt* upsert, std::string_view key, const PrefValue& value) {
   }
 }
 
-}  // namespace
-
-void PrefStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-
-namespace {
-
 PrefStore::Outcome Failed(sqlite3* db) {
   return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
 }
@@ -83,7 +77,11 @@ PrefStore::Outcome Exec(sqlite3* db, const char* sql) {
   return Failed(db);
 }
 
+std::string Changes(size_t n) { return n == 1 ? "1 change" : std::to_string(n) + " changes"; }
+
 }  // namespace
+
+void PrefStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 PrefStore::PrefStore(std::filesystem::path file, PrefStoreOptions options)
     : file_(std::move(file)), options_(options) {
@@ -124,8 +122,8 @@ PrefStore::~PrefStore() {
   if (saving_ != Saving::kYes || unsaved() == 0) return;
   const size_t changes = unsaved();
   if (Outcome o = Flush(); !o.ok())
-    Log::Line("The preference store " + file_.string() + " could not save " +
-              std::to_string(changes) + " changes before closing (" + o.message + ")");
+    Log::Line("The preference store " + file_.string() + " could not save " + Changes(changes) +
+              " before closing (" + o.message + ")");
 }
 
 PrefStore::Outcome PrefStore::Connect(bool read) {

@@ -384,7 +384,7 @@ TEST(Prefs, AReadOnlyDataDirectoryKeepsTheStoreAndSaysWhatHappened) {
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(r.failures, "");
     EXPECT_TRUE(HasLine(r.log, "cannot be written")) << ::testing::PrintToString(r.log);
-    EXPECT_TRUE(HasLine(r.log, "could not save 1 changes before closing"))
+    EXPECT_TRUE(HasLine(r.log, "could not save 1 change before closing"))
         << ::testing::PrintToString(r.log);
     ExpectProgress(dir, "a good store");
     std::filesystem::remove_all(dir);
@@ -413,27 +413,31 @@ TEST(Prefs, AReadOnlyDataDirectoryKeepsTheStoreAndSaysWhatHappened) {
 
 TEST(Prefs, TwoCopiesStartingAtOnceOnAnEmptyDirectoryShareOneStore) {
   constexpr int kRounds = 200;
+  constexpr int kAtOnce = 4;  // rounds run side by side, each on a directory of its own
   constexpr int kKeys = 5;
   int moved = 0, lost = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    auto dir = testing::MakeTempDir("hm-prefs-race");
-    auto file = dir / "prefs.sqlite3";
-    // Two copies of a small program that opens the store; both wait on one pipe and start when
-    // it closes.
+  for (int first = 0; first < kRounds; first += kAtOnce) {
+    // Two copies of a small program that opens the store, per round; all wait on one pipe and
+    // start when it closes.
     int start[2];
     ASSERT_EQ(pipe(start), 0);
-    pid_t copies[2];
-    for (int copy = 0; copy < 2; ++copy) {
-      copies[copy] = fork();
-      ASSERT_GE(copies[copy], 0);
-      if (copies[copy] == 0) {
-        close(start[1]);
-        dup2(start[0], 0);
-        const std::string prefix(1, static_cast<char>('a' + copy));
-        const std::string keys = std::to_string(kKeys);
-        execl(HM_PREFS_RACE_HELPER, HM_PREFS_RACE_HELPER, file.c_str(), prefix.c_str(),
-              keys.c_str(), nullptr);
-        _exit(127);
+    std::vector<std::filesystem::path> dirs;
+    std::vector<pid_t> copies;
+    for (int round = first; round < first + kAtOnce; ++round) {
+      dirs.push_back(testing::MakeTempDir("hm-prefs-race"));
+      const std::string file = (dirs.back() / "prefs.sqlite3").string();
+      for (char copy : {'a', 'b'}) {
+        pid_t p = fork();
+        ASSERT_GE(p, 0);
+        if (p == 0) {
+          close(start[1]);
+          dup2(start[0], 0);
+          const std::string prefix(1, copy), keys = std::to_string(kKeys);
+          execl(HM_PREFS_RACE_HELPER, HM_PREFS_RACE_HELPER, file.c_str(), prefix.c_str(),
+                keys.c_str(), nullptr);
+          _exit(127);
+        }
+        copies.push_back(p);
       }
     }
     close(start[0]);
@@ -441,14 +445,16 @@ TEST(Prefs, TwoCopiesStartingAtOnceOnAnEmptyDirectoryShareOneStore) {
     for (pid_t p : copies) {
       int status = 0;
       waitpid(p, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "rounds from " << first;
     }
-    moved += MovedAside(dir);
-    PrefStore store(file);
-    for (char copy : {'a', 'b'})
-      for (int k = 0; k < kKeys; ++k)
-        if (store.GetInt(std::string(1, copy) + std::to_string(k)) != k + 1) ++lost;
-    std::filesystem::remove_all(dir);
+    for (const auto& dir : dirs) {
+      moved += MovedAside(dir);
+      PrefStore store(dir / "prefs.sqlite3");
+      for (char copy : {'a', 'b'})
+        for (int k = 0; k < kKeys; ++k)
+          if (store.GetInt(std::string(1, copy) + std::to_string(k)) != k + 1) ++lost;
+      std::filesystem::remove_all(dir);
+    }
   }
   EXPECT_EQ(moved, 0) << "stores moved aside in " << kRounds << " rounds";
   EXPECT_EQ(lost, 0) << "values lost in " << kRounds << " rounds";
