@@ -1,5 +1,7 @@
 // Pointer input: hit tests against the latest layout, front-most first, and the press, release
 // and click of buttons.
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/ui/ui_system.h"
 
@@ -98,8 +100,17 @@ TapResult UiSystem::Click(Button& button) {
   if (!canvas) return {TapStatus::kInactive, quoted + " is on no active canvas"};
   if (!canvas->TakesInput())
     return {TapStatus::kNoInput, quoted + " is on a canvas whose UI input object is off"};
-  const Vec2 middle = rect->WorldMatrix().Apply(rect->rect().center());
   Rebuild();
+  const Vec2 middle = rect->WorldMatrix().Apply(rect->rect().center());
+  const Rect screen{0, 0, static_cast<float>(engine_.screen_width()),
+                    static_cast<float>(engine_.screen_height())};
+  if (!screen.Contains(middle))
+    return {TapStatus::kOffScreen, quoted + " has its middle at (" +
+                                       std::to_string(static_cast<int>(std::lround(middle.x))) +
+                                       ", " +
+                                       std::to_string(static_cast<int>(std::lround(middle.y))) +
+                                       "), outside the " + std::to_string(engine_.screen_width()) +
+                                       "x" + std::to_string(engine_.screen_height()) + " screen"};
   const HitTarget* hit = HitTest(middle);
   if (!hit || ButtonFor(*hit->rect) != &button) {
     const std::string cover = hit ? "\"" + hit->rect->game_object().name() + "\"" : "nothing";

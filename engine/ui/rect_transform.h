@@ -117,6 +117,7 @@ class RectTransform : public Component {
 enum class CanvasScaleMode : uint8_t {
   kConstantPixelSize,    // one canvas unit is scale_factor() pixels
   kScaleWithScreenSize,  // the reference resolution is stretched to the screen
+  kExpand,  // the reference resolution is scaled to fit inside the screen, whatever its shape
 };
 
 // The root of a UI tree: it covers the whole screen, scales canvas units to pixels, orders its

@@ -64,6 +64,7 @@ enum class TapStatus : uint8_t {
   kNotInteractable,  // the button or a canvas group above it is not interactable
   kNoInput,          // its canvas takes no presses (its UI input object is off)
   kBlocked,          // something in front of it takes the press
+  kOffScreen,        // its middle lies outside the screen
 };
 
 struct TapResult {
@@ -100,7 +101,8 @@ class UiSystem : public EngineModule {
   // nullptr.
   SceneObject* Raycast(Vec2 screen);
   // Presses and releases the middle of the button through the hit test. Nothing is pressed when
-  // the button is inactive, not interactable, on a canvas without input, or covered there.
+  // the button is inactive, not interactable, on a canvas without input, or when its middle is
+  // off the screen or covered: where a finger could not press it.
   TapResult Click(Button& button);
   // Click on the active button of the first object with this name (scripted runs).
   TapResult Tap(std::string_view object_name);
@@ -194,6 +196,8 @@ class UiSystem : public EngineModule {
   void Visit(RectTransform& rect, const Frame& parent);
   void VisitContent(RectTransform& rect, Frame frame);
   void Emit(const RectTransform& rect, const Frame& frame);
+  // The size a text is drawn at in a box of its own units (best fit, or its font size).
+  int FitText(const Text& text, Vec2 box) const;
   void EmitGuiTexts();
   // pointer.cpp
   const HitTarget* HitTest(Vec2 screen) const;
