@@ -193,7 +193,9 @@ void FrontEnd::SyncScreenSize() {
 
 void FrontEnd::PlaceWheel() {
   // Bottom left, where the left and right buttons are: they do nothing while the wheel steers.
-  const float s = static_cast<float>(engine_.screen_height()) / 720.0f;
+  // It scales as the UI's canvases do, so it fits the screen whatever its shape.
+  const float s = std::min(static_cast<float>(engine_.screen_width()) / 1280.0f,
+                           static_cast<float>(engine_.screen_height()) / 720.0f);
   wheel_.Place({160 * s, 150 * s}, 120 * s);
   wheel_.SetVisible(TruckPhysics::steering_input() == SteeringInput::Wheel &&
                     engine_.time_scale() > 0 && PlayerDriving(engine_));
