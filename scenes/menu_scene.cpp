@@ -251,7 +251,7 @@ LevelButtons BuildLevelPanel(SceneObject& canvas, menukontrol& m) {
     labels.numbers.push_back(&ui::Label(b.game_object(), "bolumnumber" + n, {0, 55}, {170, 56}, n,
                                         32, Color::FromBytes(30, 30, 30)));
     engine::Text& lock = ui::Label(b.game_object(), "bolumlock" + n, {0, -62}, {170, 40}, "", 24,
-                                   Color::FromBytes(240, 240, 240));
+                                   Color::FromBytes(30, 30, 30));
     labels.locks.push_back(&lock);
     engine::Image& box =
         ui::Panel(b.game_object(), "bestscore" + n, {0, -122}, {170, 46}, ui::kDark);
@@ -337,7 +337,7 @@ void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
       .AddComponent<RateGameIcon>();
   ui::MakeButton(g, "like", {0, -155}, small, "LIKE", Call(m, &menukontrol::facebooklike));
   ui::MakeButton(g, "moregames", {240, -155}, small, "MORE GAMES", Call(m, &menukontrol::MoreGame));
-  ui::MakeButton(g, "offers", {-240, -255}, small, "OFFERS",
+  ui::MakeButton(g, "offers", {0, -255}, small, "OFFERS",
                  Call(m, &menukontrol::chartboostreklamgoster));
 }
 
@@ -408,24 +408,25 @@ void BuildMenuCanvas(engine::Engine& e, engine::EventSystem& events, menukontrol
 // A padlock on a grey tile: the picture of a level that is still locked.
 std::shared_ptr<const engine::Sprite> LockSprite() {
   constexpr int kSize = 64;
-  const Color tile = Color::FromBytes(90, 90, 96), metal = Color::FromBytes(236, 236, 240),
-              shade = Color::FromBytes(60, 60, 66);
+  const Color tile = Color::FromBytes(196, 198, 204), metal = Color::FromBytes(64, 66, 74),
+              hole = Color::FromBytes(196, 198, 204);
   std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
   auto put = [&](int x, int y, Color c) {
     uint8_t* p = &rgba[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4];
     p[0] = static_cast<uint8_t>(c.r * 255), p[1] = static_cast<uint8_t>(c.g * 255);
     p[2] = static_cast<uint8_t>(c.b * 255), p[3] = 255;
   };
+  // Rows count from the top. The padlock keeps to the middle band of the button, between the
+  // level's number above and the word for locked below.
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      // Rows count from the top. The body: a block in the lower middle, with a keyhole.
-      const bool body = y >= 30 && y < 54 && x >= 18 && x < 46;
-      const bool keyhole = y >= 37 && y < 48 && x >= 30 && x < 34;
+      const bool body = y >= 32 && y < 46 && x >= 23 && x < 41;
+      const bool keyhole = y >= 36 && y < 42 && x >= 31 && x < 33;
       // The shackle: a half ring standing on the body.
-      const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 26.0f;
+      const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 30.0f;
       const float r = std::sqrt(dx * dx + dy * dy);
-      const bool shackle = y < 30 && r >= 9 && r <= 14 && (y < 26 || std::abs(dx) >= 9);
-      put(x, y, keyhole ? shade : (body || shackle) ? metal : tile);
+      const bool shackle = y >= 22 && y < 32 && r >= 5 && r <= 8 && (y < 30 || std::abs(dx) >= 5);
+      put(x, y, keyhole ? hole : (body || shackle) ? metal : tile);
     }
   return engine::Sprite::Create(
       std::make_shared<engine::Texture>(kSize, kSize, std::move(rgba), "lock"), "lock");

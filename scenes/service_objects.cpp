@@ -35,17 +35,17 @@ GameInfoItemScript& BuildSlot(SceneObject& page, int index,
   const std::string n = std::to_string(index + 1);
   const float x = kSlotSpacing * (static_cast<float>(index) - (kSlots - 1) / 2.0f);
   SceneObject& slot =
-      ui::Panel(page, "moregameslot" + n, {x, 0}, {260, 400}, kSlotColor).game_object();
+      ui::Panel(page, "moregameslot" + n, {x, 0}, {260, 360}, kSlotColor).game_object();
   auto& item = slot.AddComponent<GameInfoItemScript>();
-  auto& icon = engine::CreateUiObject(slot, "moregameicon" + n, {0, 110}, {160, 160})
+  auto& icon = engine::CreateUiObject(slot, "moregameicon" + n, {0, 95}, {140, 140})
                    .game_object()
                    .AddComponent<engine::RawImage>();
   icon.SetTexture(placeholder);
   item.m_RawImage = icon;
   // The title keeps to its own box above the description, however long the list's title is.
-  item.m_Title = ui::Label(slot, "moregamename" + n, {0, -8}, {240, 56}, "", 24, ui::kAccent);
-  item.m_Desc = ui::Label(slot, "moregamedesc" + n, {0, -73}, {240, 66}, "", 16);
-  engine::Button& view = ui::MakeButton(slot, "moregameview" + n, {0, -150}, {220, ui::kMinControl},
+  item.m_Title = ui::Label(slot, "moregamename" + n, {0, -10}, {240, 50}, "", 24, ui::kAccent);
+  item.m_Desc = ui::Label(slot, "moregamedesc" + n, {0, -68}, {240, 52}, "", 16);
+  engine::Button& view = ui::MakeButton(slot, "moregameview" + n, {0, -135}, {220, ui::kMinControl},
                                         "VIEW", Call(item, &GameInfoItemScript::View), ui::kAccent);
   LocaliseCaption(view, "moregame_view");
   return item;
@@ -53,17 +53,18 @@ GameInfoItemScript& BuildSlot(SceneObject& page, int index,
 
 // The page, switched off until its button opens it.
 SceneObject& BuildPage(SceneObject& canvas) {
-  SceneObject& page = ui::Panel(canvas, "moregamepage", {}, {1180, 600}, ui::kDark).game_object();
+  // Clear of the shell's bar along the bottom edge, which stays on show beside it.
+  SceneObject& page = ui::Panel(canvas, "moregamepage", {}, {1180, 520}, ui::kDark).game_object();
   page.SetActive(false);
   ui::Localise(
-      ui::Label(page, "moregametitle", {0, 250}, {1000, 56}, "MORE GAMES", 40, ui::kAccent),
+      ui::Label(page, "moregametitle", {0, 225}, {1000, 56}, "MORE GAMES", 40, ui::kAccent),
       "moregame_title");
   // The placeholder of every slot; the page never releases it.
   auto placeholder =
       engine::Texture::Solid(64, 64, engine::Color{0.3f, 0.32f, 0.36f, 1}, "null_game");
   std::vector<Ref<GameInfoItemScript>> slots;
   for (int i = 0; i < kSlots; ++i) slots.emplace_back(BuildSlot(page, i, placeholder));
-  engine::Button& close = ui::MakeButton(page, "moregameclose", {0, -250}, {240, ui::kMinControl},
+  engine::Button& close = ui::MakeButton(page, "moregameclose", {0, -215}, {240, ui::kMinControl},
                                          "CLOSE", [p = Ref<SceneObject>(page)] {
                                            if (p) p->SetActive(false);
                                          });
