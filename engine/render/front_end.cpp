@@ -242,6 +242,15 @@ bool FrontEnd::PollEvents(double dt_s) {
       case SDL_MOUSEMOTION:
         mapper_.MouseMove({e.motion.x * sx, e.motion.y * sy});
         break;
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        mapper_.MouseWheel(
+            {mx * sx, my * sy},
+            Vec2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)} * flip);
+        break;
+      }
       default:
         break;
     }

@@ -101,8 +101,11 @@ void UiSystem::VisitContent(RectTransform& rect, Frame f) {
     f.interactable = (fresh || f.interactable) && g.interactable();
   }
   Emit(rect, f);
+  // A scroll view takes presses anywhere over its viewport, also between its rows, so a drag can
+  // start there.
   const bool target = (sib.graphic && sib.graphic->enabled() && sib.graphic->raycast_target()) ||
-                      (sib.button && sib.button->enabled());
+                      (sib.button && sib.button->enabled()) ||
+                      (sib.scroll && sib.scroll->enabled());
   // A rect squashed flat (a panel scaled to 0 on its way in) covers nothing and takes nothing.
   if (f.blocks && target && std::abs(f.world.Determinant()) > kMinArea)
     hits_.push_back({&rect, f.world.Inverse(), f.rect, f.clipped, f.clip, f.canvas});

@@ -50,6 +50,7 @@ const RectTransform::Siblings& RectTransform::siblings() const {
     if (!s.outline) s.outline = dynamic_cast<Outline*>(p);
     if (!s.canvas) s.canvas = dynamic_cast<Canvas*>(p);
     if (!s.mask) s.mask = dynamic_cast<RectMask2D*>(p);
+    if (!s.scroll) s.scroll = dynamic_cast<ScrollRect*>(p);
   }
   siblings_ = s;
   return siblings_;

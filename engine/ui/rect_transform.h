@@ -17,6 +17,7 @@ class EventSystem;
 class Graphic;
 class Outline;
 class RectMask2D;
+class ScrollRect;
 class UiSystem;
 
 enum class Axis : uint8_t { kHorizontal, kVertical };
@@ -82,6 +83,7 @@ class RectTransform : public Component {
     Outline* outline = nullptr;
     Canvas* canvas = nullptr;
     RectMask2D* mask = nullptr;
+    ScrollRect* scroll = nullptr;
     size_t component_count = 0;
   };
   const Siblings& siblings() const;
