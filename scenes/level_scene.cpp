@@ -220,8 +220,9 @@ DrivingCanvas BuildDrivingCanvas(engine::Engine& e, engine::EventSystem& events,
       ->game_object()
       .AddComponent<ContrastCaption>();
   const float step = kDriveButton + kMargin;
-  DriveButtonFor(canvas, "left", ui::kBottomLeft, {kMargin, kMargin}, "<", DriveButton::kLeft);
-  DriveButtonFor(canvas, "right", ui::kBottomLeft, {kMargin + step, kMargin}, ">",
+  DriveButtonFor(canvas, "left", ui::kBottomLeft, {kMargin, kMargin}, ui::kArrowLeft,
+                 DriveButton::kLeft);
+  DriveButtonFor(canvas, "right", ui::kBottomLeft, {kMargin + step, kMargin}, ui::kArrowRight,
                  DriveButton::kRight);
   DriveButtonFor(canvas, "brake", ui::kBottomRight, {-kMargin - step, kMargin}, "BRAKE",
                  DriveButton::kBrake);

@@ -364,13 +364,13 @@ void BuildMenuCanvas(engine::Engine& e, engine::EventSystem& events, menukontrol
   // The page arrows on the screen's side edges, the back button in its top left corner; each
   // slides out past its edge while the level panel is closed.
   const Vec2 arrow{96, 160};
-  engine::Button& left =
-      ui::MakeButton(canvas, "solbutton", {}, arrow, "<", Call(m, &menukontrol::kamerasola));
+  engine::Button& left = ui::MakeButton(canvas, "solbutton", {}, arrow, ui::kArrowLeft,
+                                        Call(m, &menukontrol::kamerasola));
   ui::Pin(left.game_object(), ui::kLeft, {});
   m.solbuttonanim = &Slide(left.game_object(), "solbuttonanimationduzu", "solbuttonanimationtersi",
                            {kEdge, -20}, {-arrow.x - kEdge, -20});
-  engine::Button& right =
-      ui::MakeButton(canvas, "sagbutton", {}, arrow, ">", Call(m, &menukontrol::kamerasaga));
+  engine::Button& right = ui::MakeButton(canvas, "sagbutton", {}, arrow, ui::kArrowRight,
+                                         Call(m, &menukontrol::kamerasaga));
   ui::Pin(right.game_object(), ui::kRight, {});
   m.sagbuttonanim = &Slide(right.game_object(), "sagbuttonanimationduzu", "sagbuttonanimationtersi",
                            {-kEdge, -20}, {arrow.x + kEdge, -20});

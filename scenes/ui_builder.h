@@ -25,6 +25,11 @@ inline constexpr engine::Vec2 kReference{1280, 720};
 // gets (a 720 x 1280 portrait screen, 720 / 1280 pixels to the unit).
 inline constexpr float kMinControl = 80;
 
+// Captions of the arrow buttons: triangles, which no writing direction turns round (the angle
+// brackets would face inward in a right-to-left language).
+inline constexpr const char* kArrowLeft = "\u25C0";
+inline constexpr const char* kArrowRight = "\u25B6";
+
 // Edges and corners of the parent's rect, as anchor and pivot.
 inline constexpr engine::Vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kLeft{0, 0.5f},
     kRight{1, 0.5f}, kBottomLeft{0, 0}, kBottomRight{1, 0};

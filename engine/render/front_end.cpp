@@ -243,8 +243,12 @@ bool FrontEnd::PollEvents(double dt_s) {
         mapper_.MouseMove({e.motion.x * sx, e.motion.y * sy});
         break;
       case SDL_MOUSEWHEEL: {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        const int mx = e.wheel.mouseX, my = e.wheel.mouseY;
+#else
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
+#endif
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         mapper_.MouseWheel(
             {mx * sx, my * sy},
