@@ -7,7 +7,8 @@
 //   on-screen wheel while held;
 // - Q and E tilt left and right; holding the right mouse button tilts by the mouse's place
 //   across the window;
-// - every key also reaches the game as itself (Escape as the back key, C for the screen capture).
+// - every key also reaches the game as itself (Escape as the back key, which the game leaves
+//   without an action; C for the screen capture).
 #pragma once
 
 #include "engine/core/input.h"
