@@ -1,7 +1,9 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -41,6 +43,16 @@ void ParseWindowSize(const std::string& option, const std::string& text, Options
   o->window_height = h;
 }
 
+// Made absolute once, here: file addresses are built from it, and a relative one would name a
+// folder under the file system's root.
+std::string ParseDataDir(const std::string& option, const std::string& text) {
+  if (text.empty()) throw UsageError(option + " needs a folder, not an empty value");
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(text, ec);
+  if (ec) throw UsageError(option + " " + text + ": " + ec.message());
+  return absolute.string();
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -74,7 +86,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--data-dir")
-      o.data_dir = value();
+      o.data_dir = ParseDataDir(a, value());
     else if (a == "--frames")
       o.frames = ParseLong(a, value());
     else if (a == "--dt")

@@ -110,13 +110,15 @@ SceneObject& BuildPersistentObjects(engine::Engine& e) {
 }
 
 void BuildBubble(engine::Engine& e, engine::EventSystem& events) {
+  // The first bubble serves every scene and stays for the process; a later menu load reuses it
+  // instead of leaving one more canvas behind.
+  if (BubbleInfoUI::Instance) return;
   SceneObject& canvas = ui::MakeCanvas(e, "bubblecanvas", 50, events).game_object();
   engine::RectTransform& holder = engine::CreateUiObject(canvas, "bubble", {0, 120}, {900, 80});
   engine::Text& text =
       ui::Label(holder.game_object(), "bubbletext", {0, 0}, {900, 80}, "", 40, ui::kAccent);
   text.game_object().SetActive(false);
   holder.game_object().AddComponent<BubbleInfoUI>().m_Text = &text;
-  // The first bubble serves every scene, so it stays for the process.
   e.DontDestroyOnLoad(canvas);
 }
 

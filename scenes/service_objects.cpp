@@ -98,7 +98,10 @@ void BuildMoreGames(engine::Engine& e, engine::EventSystem& events) {
 void BuildServiceObjects(engine::Engine& e, engine::EventSystem& events) {
   e.CreateObject("AnalyticsScript").AddComponent<AnalyticsScript>().productId =
       engine::Settings::GetString("services.analytics.product_id");
-  e.CreateObject("NotificationsScript").AddComponent<NotificationsScript>();
+  // The reminder script keeps its object for the process and has no single-instance rule, so
+  // the scene builds it once: every later menu load would add one more copy.
+  if (!e.FindAnyByName("NotificationsScript"))
+    e.CreateObject("NotificationsScript").AddComponent<NotificationsScript>();
   e.CreateObject("MoreGameChecker").AddComponent<MoreGameChecker>();
   e.CreateObject("MoreGameLoader").AddComponent<MoreGameLoader>();
   BuildMoreGames(e, events);
