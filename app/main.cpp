@@ -104,6 +104,9 @@ int Run(const app::Options& options, const std::vector<std::string>& script) {
   engine::Log::SetFile((config.data_dir / "harlowmead.log").string());
 
   engine::Engine engine(config);
+  // Headless runs lay out and tap on a screen of the window's size; a window resets it to its
+  // drawable's.
+  engine.SetScreenSize(options.window_width, options.window_height);
   // The desktop's system language is the user's locale.
   engine.SetSystemLanguage(app::SystemLanguageFromLocale(app::MessageLocale()));
   // The UI loads its font now, so a missing one stops the program with its path.
