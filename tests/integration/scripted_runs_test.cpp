@@ -23,10 +23,10 @@ class ScriptedRuns : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Runs the program on a script, with this test's data directory.
-  Outcome Play(const std::string& script) {
+  Outcome Play(const std::string& script, const std::string& options = "") {
     auto file = dir_ / ("script" + std::to_string(++runs_) + ".txt");
     std::ofstream(file) << script;
-    std::string cmd = std::string(HM_APP_BIN) + " --headless --data-dir " +
+    std::string cmd = std::string(HM_APP_BIN) + " --headless " + options + " --data-dir " +
                       (dir_ / "data").string() + " --script " + file.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -161,6 +161,37 @@ TEST_F(ScriptedRuns, BadCommandsAndFailedExpectationsNameTheirLine) {
   for (const Case& c : cases) {
     Outcome r = Play(c.script);
     EXPECT_EQ(r.status, 1) << c.script;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+// A tap presses where a finger would: the button's middle, on the screen that --window sizes,
+// and only when nothing lies over it there.
+TEST_F(ScriptedRuns, ATapFailsWhereAFingerCouldNotPressTheButton) {
+  struct Case {
+    const char* window;
+    const char* script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The level panel waits below the screen until PLAY opens it.
+      {"900x900", "tap bolum1\n", 1, ":1: the button \"bolum1\" has its middle at ("},
+      {"900x900", "tap bolum1\n", 1, "outside the 900x900 screen"},
+      {"900x900", "wait 1\ntap exit\nwait 0.5\ntap play\n", 1,
+       ":4: the button \"play\" is covered by \"quitscreen"},
+      // Every control of the way into a level and of driving is in reach, in a square window
+      // and in a portrait one.
+      {"900x900", "tap play\nwait 0.5\ntap bolum1\nwait 2.1\nexpect scene 1\ntap gas\ntap pause\n",
+       0, ""},
+      {"720x1280",
+       "tap play\nwait 0.5\ntap bolum1\nwait 2.1\nexpect scene 1\ntap left\ntap gamemode\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + "\n" + c.script);
+    std::filesystem::remove_all(dir_ / "data");
+    Outcome r = Play(c.script, std::string("--window ") + c.window);
+    EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
 }
