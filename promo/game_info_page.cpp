@@ -62,9 +62,10 @@ engine::Routine GameInfoItemScript::SetIcon(std::string url) {
   std::optional<fs::path> icon_file;
   if (folder && promo::IsPlainFileName(name)) icon_file = fs::path(*folder + "/" + name);
 
+  const engine::RequestLimits limits = engine::RequestLimits::Of("icon");
   std::error_code ec;
   if (icon_file && fs::is_regular_file(*icon_file, ec)) {
-    auto stored = engine::WebRequest::Get(promo::FileAddress(icon_file->string()));
+    auto stored = engine::WebRequest::Get(promo::FileAddress(icon_file->string()), limits);
     co_await engine::WaitFor(*stored);
     if (!stored->error().empty()) co_return;
     if (auto picture = stored->texture(); picture && m_RawImage) m_RawImage->SetTexture(picture);
@@ -73,12 +74,17 @@ engine::Routine GameInfoItemScript::SetIcon(std::string url) {
 
   // Only the network: a list must not have the game read the player's own files.
   if (!promo::IsWebAddress(url)) co_return;
-  auto download = engine::WebRequest::Get(url);
+  auto download = engine::WebRequest::Get(url, limits);
   co_await engine::WaitFor(*download);
   if (!promo::RequestFailure(*download).empty()) co_return;
   // A stored icon is never fetched again, so only a picture is worth storing.
   std::shared_ptr<engine::Texture> picture = download->texture();
-  if (!picture) co_return;
+  if (!picture) {
+    // A picture beyond the pixel limit is the one refusal worth telling: the server sent one.
+    if (download->picture_too_large())
+      engine::Log::Line("MoreGame icon refused: " + download->picture_error());
+    co_return;
+  }
   if (icon_file) {
     if (std::string failure = promo::WriteWholeFile(*icon_file, download->bytes());
         !failure.empty())

@@ -6,6 +6,18 @@
 #include "shell/kv_globals.h"
 #include "shell/sys.h"
 
+std::string LeaderBoardItem::ShownName(std::string_view name) {
+  // Byte offsets where the 64th and the 65th characters begin; a continuation byte starts none.
+  size_t chars = 0, last_kept = name.size();
+  for (size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    ++chars;
+    if (chars == kMaxNameChars) last_kept = i;
+    if (chars > kMaxNameChars) return std::string(name.substr(0, last_kept)) + "\u2026";
+  }
+  return std::string(name);
+}
+
 void ScoreLabelUpdater::Update() {
   if (labelScore == KvGlobals::bestScore) return;
   if (auto* text = game_object().GetComponent<engine::Text>())

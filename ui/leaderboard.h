@@ -2,7 +2,10 @@
 // of the best score.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -18,6 +21,12 @@ class LeaderBoardItem : public engine::Script {
   // The rank-and-name cell and the score cell.
   engine::Ref<engine::Text> Name;
   engine::Ref<engine::Text> Score;
+
+  // A name from the service as its cell shows it: at most kMaxNameChars characters (code
+  // points), the last of them an ellipsis when it is cut, so a name of any length costs one
+  // short label to shape and draw.
+  static constexpr size_t kMaxNameChars = 64;
+  static std::string ShownName(std::string_view name);
 };
 
 class LeaderBoard : public engine::Script {

@@ -41,6 +41,9 @@ TEST(GameList, RejectsEverythingElseWithItsReason) {
       {R"(["A"])", "entry 0 is not a JSON object"},
       {R"([{"id": "A"}, {"id": "B", "status": 0}])", "entry 1, key \"status\": not a text"},
       {R"([{"icon": null}])", "entry 0, key \"icon\": not a text"},
+      // Numbers the reader cannot hold fail outside its syntax errors.
+      {R"([{"id": 1e999}])", "number overflow"},
+      {R"([{"id": "A", "status": -1e400}])", "number overflow"},
   };
   for (const Case& c : cases) {
     try {
