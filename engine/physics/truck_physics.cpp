@@ -247,8 +247,8 @@ DriveControls TruckPhysics::ReadPlayerInput(float dt) {
     case SteeringInput::Buttons: {
       target = in.steer;
       // Buttons are all or nothing: the wheels turn in gradually, and the other button brings
-      // them back quickly. Let go at speed, they come back only slowly, so a tap sets the
-      // wheels a little further and they stay about there through a bend.
+      // them back quickly. Let go at speed, they come back about as gradually as they went in,
+      // so taps build up a turn through a bend instead of each one springing back.
       const float fall = std::clamp((std::fabs(forward_speed()) - kButtonRateFallsFrom) /
                                         (kButtonRateFallsTo - kButtonRateFallsFrom),
                                     0.0f, 1.0f);

@@ -59,6 +59,27 @@ TEST(TruckPhysicsTest, EveryPresetStandsOnItsWheelsAndCarriesAFullBedUnderThrott
   EXPECT_EQ(&VehiclePresetForPage(6), &VehiclePresetForPage(1));
 }
 
+TEST(TruckPhysicsTest, BoxesFillTheWholeFloorBeforeAnyIsStacked) {
+  for (int page = 1; page <= kVehiclePresetCount; ++page) {
+    const VehiclePreset& p = VehiclePresetForPage(page);
+    const int floor = p.cargo_columns * p.cargo_rows;
+    // The floor's places use the bed: no room is left for another row or column.
+    EXPECT_GT((p.cargo_rows + 1) * (p.box_size_m + 0.04f), p.bed_length) << p.name;
+    EXPECT_GT((p.cargo_columns + 1) * (p.box_size_m + 0.04f), p.bed_width) << p.name;
+    Host host;
+    Engine& e = host.engine();
+    Ground(e);
+    TruckPhysics& truck = Truck(e, page);
+    const std::vector<SceneObject*> boxes = LoadCargo(e, truck, floor + 1);
+    for (int k = 0; k <= floor; ++k) {
+      const Vec3 at = truck.transform().InverseTransformPoint(boxes[k]->transform().position());
+      const float layer = (at.y - p.floor_top() - p.box_size_m * 0.5f) / p.box_size_m;
+      EXPECT_NEAR(layer, k < floor ? 0 : 1, 0.1f) << p.name << " box " << k + 1;
+      EXPECT_TRUE(truck.IsOnBed(boxes[k]->transform().position())) << p.name << " box " << k + 1;
+    }
+  }
+}
+
 TEST(TruckPhysicsTest, SteersFromTheChosenInputAndIgnoresTheOthers) {
   struct Case {
     SteeringInput mode;
@@ -93,6 +114,66 @@ TEST(TruckPhysicsTest, SteersFromTheChosenInputAndIgnoresTheOthers) {
     else
       EXPECT_GT(x * c.turn, 1.0f) << label;
   }
+}
+
+TEST(TruckPhysicsTest, TheLockFallsWithSpeedToWhatALooseLoadRidesThrough) {
+  for (int page = 1; page <= kVehiclePresetCount; ++page) {
+    const VehiclePreset& p = VehiclePresetForPage(page);
+    TruckPhysics truck(p);
+    float last = p.max_steer_deg;
+    for (float v : {1.0f, 6.0f, 10.0f, 14.0f, 18.0f, 24.0f}) {
+      const float lock = truck.SteerLockDeg(v);
+      EXPECT_LE(lock, last) << p.name << " at " << v;
+      // A held key's steady turn: the sideways pull on the load.
+      const float lateral = v * v * std::tan(lock * math::kDeg2Rad) / p.wheelbase;
+      EXPECT_LE(lateral, 5.6f) << p.name << " at " << v;
+      last = lock;
+    }
+    EXPECT_EQ(truck.SteerLockDeg(0.5f), p.max_steer_deg);
+    // Drifting keeps the tyres' larger lock.
+    TruckPhysics::SetHandlingMode(HandlingMode::Drift);
+    EXPECT_GT(truck.SteerLockDeg(14), last) << p.name;
+    TruckPhysics::SetHandlingMode(HandlingMode::Simulation);
+  }
+}
+
+TEST(TruckPhysicsTest, AtSpeedKeysSetTheWheelsByTapsAndTheBrakeBuildsUp) {
+  Host host;
+  Engine& e = host.engine();
+  Ground(e);
+  TruckPhysics& truck = Truck(e);
+  truck.game_object().GetComponent<RigidBody>()->SetVelocity({0, 0, 14});
+  host.StepSeconds(0.2);
+  auto share = [&] {
+    return truck.steer_angle_deg() / truck.SteerLockDeg(truck.velocity().Length());
+  };
+  InputState& in = e.input();
+  in.steer = 1;  // a tap
+  host.StepSeconds(0.2);
+  in.steer = 0;
+  const float after_tap = share();
+  EXPECT_GT(after_tap, 0.15f);
+  EXPECT_LT(after_tap, 0.4f) << "a tap is a part of the lock";
+  host.StepSeconds(0.1);
+  EXPECT_GT(share(), 0.4f * after_tap) << "let go, the wheels come back as gradually as they went";
+  in.steer = -1;  // the other key brings them back at once
+  host.StepSeconds(0.1);
+  EXPECT_LE(share(), 0.0f);
+  in.steer = 1;  // held, a full lock takes most of a second
+  host.StepSeconds(0.4);
+  EXPECT_LT(share(), 0.8f);
+  host.StepSeconds(0.6);
+  EXPECT_NEAR(share(), 1.0f, 0.05f);
+  in.steer = 0;
+
+  in.brake = 1;  // a tap of the brake is a light brake
+  host.StepSeconds(0.2);
+  EXPECT_LT(truck.controls().brake, 0.35f);
+  host.StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(truck.controls().brake, 1);
+  in.brake = 0;
+  host.Step(2);  // a fixed step
+  EXPECT_FLOAT_EQ(truck.controls().brake, 0) << "it lets go at once";
 }
 
 TEST(TruckPhysicsTest, SteeringFlagsAndHandlingModeAreGlobalsThatEachHostResets) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/truck_physics.h"
+
 namespace scenes {
 namespace {
 
@@ -13,6 +15,9 @@ TEST(LevelData, TheGameHas25LevelsOfRisingDifficulty) {
     const LevelData& l = levels[i];
     EXPECT_EQ(l.vehicle, static_cast<int>(i) / 5 + 1) << "level " << l.level;
     EXPECT_GT(l.time_limit, 0);
+    // Every box stands on the bed's floor: no level rides a layer above the rails.
+    const engine::VehiclePreset& truck = engine::VehiclePresetForPage(l.vehicle);
+    EXPECT_LE(l.boxes, truck.cargo_columns * truck.cargo_rows) << "level " << l.level;
     if (i == 0) continue;
     const LevelData& prev = levels[i - 1];
     EXPECT_GE(l.boxes, prev.boxes) << "level " << l.level;
