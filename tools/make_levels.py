@@ -46,7 +46,7 @@ def level(n):
         "vehicle": (n - 1) // 5 + 1,
         "time_limit": time_limit,
         "boxes": boxes,
-        "road_width": round(9.0 - 1.5 * t, 2),
+        "road_width": round(9.0 - 1.2 * t, 2),
         "segments": segments,
     }
 
