@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStyles = 20;
@@ -15,11 +17,13 @@ TEST_P(KeyboardLevels, MostStylesFinishWithEveryBox) {
   engine::testing::Host host(keyboard_levels::GameHost());
   keyboard_levels::OpenMenu(host);
   int finished = 0;
+  double slowest = 0;
   std::string failures;
   for (const auto& style : engine::testing::KeyboardStyles(kStyles)) {
     const keyboard_levels::LevelRun run = keyboard_levels::DriveLevelWithKeys(host, level, style);
     if (run.finished) {
       ++finished;
+      slowest = std::max(slowest, run.seconds);
       continue;
     }
     char line[160];
@@ -29,7 +33,8 @@ TEST_P(KeyboardLevels, MostStylesFinishWithEveryBox) {
                   keyboard_levels::Outcome(run), run.seconds);
     failures += line;
   }
-  std::printf("level %2d: %2d of %d styles finished\n%s", level, finished, kStyles,
+  std::printf("level %2d: %2d of %d styles finished, the slowest in %.0f s of %d\n%s", level,
+              finished, kStyles, slowest, scenes::GameLevels()[level - 1].time_limit,
               failures.c_str());
   // The last level may be missed by more of the slower or later drivers.
   const int needed = level == 25 ? kStyles * 60 / 100 : kStyles * 80 / 100;
