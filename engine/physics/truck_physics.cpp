@@ -394,8 +394,8 @@ bool TruckPhysics::wheel_in_contact(int wheel) const {
 float TruckPhysics::SteerLockDeg(float v) const {
   const float lock = preset_.max_steer_deg;
   if (v <= 1) return lock;
-  // Drifting is sliding on purpose: the lock goes up to what the tyres hold, and a little
-  // more at speed, so the rear can be thrown out.
+  // Drifting is sliding on purpose: the lock is what the tyres hold (never below a quarter of
+  // the full lock), so the rear can be thrown out.
   const bool drift = handling_mode() == HandlingMode::Drift;
   const float lateral = drift ? preset_.grip * kGravity : kLockLateralAccel;
   const float holdable = std::atan(preset_.wheelbase * lateral / (v * v)) * math::kRad2Deg;
