@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/file_read.h"
 #include "engine/core/settings.h"
 
 namespace engine {
@@ -181,13 +180,12 @@ StbTextMeasurer::StbTextMeasurer(std::vector<uint8_t> font_file, const std::stri
 StbTextMeasurer::~StbTextMeasurer() = default;
 
 std::unique_ptr<StbTextMeasurer> StbTextMeasurer::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw FontError("the UI font " + path.string() +
-                    " cannot be read; install fonts-dejavu-core or set \"ui.font\" in settings");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  return std::make_unique<StbTextMeasurer>(std::move(bytes), path.string());
+  std::string error;
+  std::optional<std::vector<uint8_t>> bytes = ReadFontFile(path, &error);
+  if (!bytes)
+    throw FontError("the UI " + error +
+                    "; install fonts-dejavu-core or set \"ui.font\" in settings");
+  return std::make_unique<StbTextMeasurer>(*std::move(bytes), path.string());
 }
 
 float StbTextMeasurer::LineWidth(std::string_view line, float font_size) const {
@@ -215,6 +213,22 @@ std::filesystem::path ConfiguredFontPath() {
   std::filesystem::path path =
       Settings::Has("ui.font") ? Settings::GetString("ui.font") : std::string(kDefaultFont);
   return path.is_relative() ? AssetDir() / path : path;
+}
+
+std::optional<std::vector<uint8_t>> ReadFontFile(const std::filesystem::path& path,
+                                                 std::string* error) {
+  // The largest font collections in use are a few tens of megabytes.
+  const size_t max_bytes =
+      Settings::Has("ui.max_font_bytes")
+          ? static_cast<size_t>(std::max(0, Settings::GetInt("ui.max_font_bytes")))
+          : size_t{64} << 20;
+  std::string why;
+  std::optional<std::string> text = ReadRegularFile(path, max_bytes, &why);
+  if (!text) {
+    *error = "font " + path.string() + " " + why;
+    return std::nullopt;
+  }
+  return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 }  // namespace engine

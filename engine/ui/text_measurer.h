@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ class StbTextMeasurer : public TextMeasurer {
 
 // The font that the settings name ("ui.font"); a relative path is taken from the assets folder.
 std::filesystem::path ConfiguredFontPath();
+// The bytes of a font file: a regular file of at most "ui.max_font_bytes". Nullopt, with `error`
+// naming the file and why, otherwise.
+std::optional<std::vector<uint8_t>> ReadFontFile(const std::filesystem::path& path,
+                                                 std::string* error);
 
 // Decodes one code point from the front of `text` and drops its bytes; a malformed sequence
 // gives U+FFFD and drops one byte.
