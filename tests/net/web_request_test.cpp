@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "engine/core/settings.h"
 #include "engine/testing/host.h"
 #include "engine/ui/texture.h"
+#include "tests/peers/hostile_peers.h"
 
 namespace engine {
 namespace {
@@ -20,57 +20,26 @@ namespace {
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server_.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+    httplib::Server& server = http_.server();
+    server.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content("true01\n" + req.get_param_value("name"), "text/plain");
     });
-    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       res.set_content("late", "text/plain");
     });
-    server_.Get("/icon.png", [](const httplib::Request&, httplib::Response& res) {
-      auto png = Texture::Solid(4, 3, {1, 0, 0, 1})->EncodePng();
-      res.set_content(std::string(png.begin(), png.end()), "image/png");
-    });
-    server_.Get("/wide.png", [](const httplib::Request&, httplib::Response& res) {
-      auto png = Texture::Solid(40, 3, {1, 0, 0, 1})->EncodePng();
-      res.set_content(std::string(png.begin(), png.end()), "image/png");
-    });
-    server_.Get("/bytes", [](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
-    });
-    // No length given, and no end.
-    server_.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-        const std::string chunk(4096, '\n');
-        return !stopping_ && sink.write(chunk.data(), chunk.size());
+    for (auto [path, width] : {std::pair{"/icon.png", 4}, std::pair{"/wide.png", 40}}) {
+      server.Get(path, [width](const httplib::Request&, httplib::Response& res) {
+        auto png = Texture::Solid(width, 3, {1, 0, 0, 1})->EncodePng();
+        res.set_content(std::string(png.begin(), png.end()), "image/png");
       });
-    });
-    // A length far beyond any limit, declared before the first byte.
-    server_.Get("/declared", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(size_t{1} << 32, "text/plain",
-                               [this](size_t, size_t, httplib::DataSink& sink) {
-                                 const std::string chunk(4096, 'x');
-                                 return !stopping_ && sink.write(chunk.data(), chunk.size());
-                               });
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    http_.Start();
   }
-  ~LoopbackServer() {
-    stopping_ = true;
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path) const { return http_.url(path); }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> stopping_{false};
+  testing_support::LoopbackHttp http_;
 };
 
 struct Waiter : Script {};
@@ -159,7 +128,9 @@ TEST(WebRequests, AnAbortedRequestEndsWithAnError) {
 // Past its byte limit a transfer is cut off and fails with its own error text, whether the
 // server streams without end, declares a huge length first, or the body is a local file.
 TEST(WebRequests, ABodyBeyondItsByteLimitFailsWithItsOwnError) {
-  LoopbackServer server;
+  peers::HostileServer server;
+  server.Serve("/1000", std::string(1000, 'x'));
+  server.Serve("/1001", std::string(1001, 'x'));
   testing::Host host;
   auto dir = testing::MakeTempDir("hm-net");
   std::ofstream(dir / "big.json") << std::string(1001, 'x');
@@ -173,10 +144,10 @@ TEST(WebRequests, ABodyBeyondItsByteLimitFailsWithItsOwnError) {
     size_t bytes;
   };
   const Case cases[] = {
-      {server.url("/bytes?n=1000"), "", 1000},
-      {server.url("/bytes?n=1001"), too_large, 0},
+      {server.url("/1000"), "", 1000},
+      {server.url("/1001"), too_large, 0},
       {server.url("/endless"), too_large, 0},
-      {server.url("/declared"), too_large, 0},
+      {server.url("/huge"), too_large, 0},
       {"file://" + (dir / "fits.json").string(), "", 1000},
       {"file://" + (dir / "big.json").string(), too_large, 0},
   };
@@ -225,7 +196,7 @@ TEST(WebRequests, ARequestNobodyHoldsIsAbortedAtOnce) {
   testing::Host host;
   auto& owner = host.engine().CreateObject("owner").AddComponent<Waiter>();
   int resumed = -1;
-  owner.StartRoutine(Fetch(WebRequest::Get(server.url("/endless")), &resumed));
+  owner.StartRoutine(Fetch(WebRequest::Get(server.url("/slow")), &resumed));
   auto kept = WebRequest::Get(server.url("/slow"));
   host.Step();
   EXPECT_EQ(host.engine().Module<WebClient>().active_count(), 2u);

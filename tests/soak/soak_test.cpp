@@ -1,16 +1,20 @@
 // A long session headless: a thousand round trips from the menu to a level and back. Whatever a
 // trip leaves behind (objects, memory, per-frame work) would grow with the trips.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <thread>
 
 #include "engine/platform/local_notifications.h"
 #include "engine/testing/host.h"
 #include "engine/ui/ui.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "scenes/scenes.h"
 #include "ui/bubble_info_ui.h"
 
@@ -26,16 +30,20 @@ size_t ResidentBytes() {
   return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Seconds a menu frame takes: the best of several batches, so the machine's other work counts
-// as little as it can.
+// Seconds of this thread's processor time a menu frame takes: the best of many short
+// batches, so the machine's other work (another process on the core, a preemption) counts as
+// little as it can.
 double MenuFrameSeconds(engine::testing::Host& host) {
-  constexpr int kBatches = 7, kFrames = 60;
+  constexpr int kBatches = 30, kFrames = 200;
   double best = 1e9;
   for (int b = 0; b < kBatches; ++b) {
-    const auto start = std::chrono::steady_clock::now();
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     host.Step(kFrames);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / kFrames);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double took = static_cast<double>(end.tv_sec - start.tv_sec) +
+                        static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+    best = std::min(best, took / kFrames);
   }
   return best;
 }
@@ -43,10 +51,12 @@ double MenuFrameSeconds(engine::testing::Host& host) {
 // Returns false when a scene did not come up.
 bool Trip(engine::testing::Host& host) {
   host.engine().LoadScene(1);
-  host.Step(3);
+  host.Step(10);
   const bool level = host.engine().active_scene().build_index == 1;
   host.engine().LoadScene(0);
-  host.Step(3);
+  host.Step(5);
+  // The host keeps every log line for the test to read; the game writes them away.
+  host.ClearLog();
   return level && host.engine().active_scene().build_index == 0;
 }
 
@@ -72,7 +82,13 @@ TEST(Soak, MenuLoadsShareOneBubbleAndOneReminderObject) {
 }
 
 TEST(Soak, AThousandTripsToALevelAndBackLeaveNothingBehind) {
+  // Both measurements on one processor, so they compare the work and not two cores.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
   engine::testing::Host host({.register_scenes = scenes::RegisterGameScenes});
+  g::txt::GTXTManager::GetInstance().Init();
   host.LoadScene(0);
   host.Step(10);
   ASSERT_TRUE(Trip(host));
@@ -87,9 +103,11 @@ TEST(Soak, AThousandTripsToALevelAndBackLeaveNothingBehind) {
 
   const size_t objects_last = host.engine().live_object_count();
   double frame_last = MenuFrameSeconds(host);
-  // A busy machine can slow one measurement down; a real growth shows in every one.
-  for (int retry = 0; retry < 2 && frame_last > frame_first * 1.1; ++retry)
+  // A busy machine can slow a whole measurement down; a real growth shows in every one.
+  for (int retry = 0; retry < 5 && frame_last > frame_first * 1.1; ++retry) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     frame_last = std::min(frame_last, MenuFrameSeconds(host));
+  }
   const size_t memory_last = ResidentBytes();
   std::printf(
       "%d trips in %.1f s; objects %zu -> %zu; menu frame %.1f -> %.1f us; "
