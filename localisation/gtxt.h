@@ -88,7 +88,7 @@ class RowText {
       return;
     }
     // Into a fresh block first: `text` may be this object's own text.
-    auto block = std::make_unique<char[]>(text.size());
+    auto block = std::make_unique_for_overwrite<char[]>(text.size());
     std::memcpy(block.get(), text.data(), text.size());
     own_ = std::move(block);
     data_ = own_.get(), size_ = text.size();
