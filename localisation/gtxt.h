@@ -68,6 +68,8 @@ class RowText {
   }
 
   std::string_view view() const { return {data_, size_}; }
+  // Whether the text is this object's own rather than a view.
+  bool owned() const { return own_ != nullptr; }
   operator std::string_view() const { return view(); }
   operator std::string() const { return std::string(view()); }
   const char* data() const { return data_; }
