@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -10,9 +12,11 @@ namespace {
 
 long ParseLong(const std::string& option, const std::string& text) {
   char* end = nullptr;
+  errno = 0;
   long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < 0)
-    throw UsageError(option + " needs a whole number of 0 or more, not \"" + text + "\"");
+  if (text.empty() || *end != '\0' || v < 0 || errno == ERANGE)
+    throw UsageError(option + " needs a whole number from 0 to " + std::to_string(LONG_MAX) +
+                     ", not \"" + text + "\"");
   return v;
 }
 

@@ -40,7 +40,7 @@ void GTXTStorageLoc::TxtComplete(const GTXTList& dataList) {
     auto* loc =
         typeid(any) == typeid(TXTloc) ? static_cast<TXTloc*>(&any) : dynamic_cast<TXTloc*>(&any);
     if (!loc) continue;
-    auto [it, added] = mDataDic.try_emplace(std::string(loc->id.view()), row, loc);
+    auto [it, added] = mDataDic.try_emplace(RowText::Viewing(loc->id), row, loc);
     if (!added) engine::Log::Line("Found DUPLICATE id: " + loc->id);
   }
   Instance = weak_from_this().lock();

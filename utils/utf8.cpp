@@ -91,14 +91,14 @@ size_t CheckedBlocks(const uint8_t* p, size_t n) {
   const BlockRules rules;
   size_t i = 0;
   __m128i prev = _mm_setzero_si128();
-  int prev_high = 0;
+  int prev_tail = 0;  // the non-ASCII bytes among the last three of the block before
   for (; i + 16 <= n; i += 16) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     int high = _mm_movemask_epi8(x);
-    // Two ASCII blocks in a row need no further look.
-    if ((high | prev_high) != 0 && Faults(rules, x, prev)) break;
+    // An ASCII block after three ASCII bytes needs no further look.
+    if ((high | prev_tail) != 0 && Faults(rules, x, prev)) break;
     prev = x;
-    prev_high = high;
+    prev_tail = high & 0xE000;
   }
   size_t j = i;
   while (j > 0 && i - j < 3 && (p[j - 1] & 0xC0) == 0x80) --j;

@@ -160,6 +160,11 @@ TEST_F(ScriptedRuns, BadCommandsAndFailedExpectationsNameTheirLine) {
       {"# a comment\n\ntap nosuchbutton\n", ":3: "},
       {"drive 2 0\n", ":1: drive: throttle and brake go from 0 to 1, steer from -1 to 1"},
       {"expect text title \"unclosed\n", ":1: a quoted text is not closed"},
+      // Counts that overflow on their way to the frame loop would run no frame at all.
+      {"frames 1e300\n", ":1: frames needs a whole number from 0 to 9007199254740992"},
+      {"frames 9.3e18\n", ":1: frames needs a whole number from 0 to 9007199254740992"},
+      {"wait 1e300\n", ":1: wait: 1e300 seconds is too long"},
+      {"screenshot /dev/full\n", ":1: screenshot: cannot write /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     Outcome r = Play(c.script);
