@@ -212,7 +212,9 @@ void HostileServerTest::RunCase(const Case& c) {
       Menu2D::Instance->ShowScore();
       ASSERT_TRUE(Run(host, [&] { return TextOf(host, "scoreinfo") != *Lang::strLoading; }));
       EXPECT_EQ(TextOf(host, "scoreinfo"), failure_message ? *Lang::strConnectionFiled : c.shown);
-      if (failure_message) EXPECT_EQ(Menu2D::Instance->leaderboardState, 0);
+      if (failure_message) {
+        EXPECT_EQ(Menu2D::Instance->leaderboardState, 0);
+      }
       break;
     case Target::kUpload:
       KvGlobals::nameChanged = 1;
