@@ -22,15 +22,15 @@ class ScriptedRuns : public ::testing::Test {
   void SetUp() override { dir_ = engine::testing::MakeTempDir("hm-script"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Runs the program on a script, with this test's data directory; `before` comes ahead of the
-  // command (a change of folder, the environment).
+  // Runs the program on a script, with this test's data directory (or `data_dir`); `options` go
+  // on the command line, `before` comes ahead of the command (a change of folder, the environment).
   Outcome Play(const std::string& script, const std::string& data_dir = "",
-               const std::string& before = "") {
+               const std::string& before = "", const std::string& options = "") {
     auto file = dir_ / ("script" + std::to_string(++runs_) + ".txt");
     std::ofstream(file) << script;
-    std::string cmd = before + std::string(HM_APP_BIN) + " --headless --data-dir '" +
-                      (data_dir.empty() ? (dir_ / "data").string() : data_dir) + "' --script " +
-                      file.string() + " 2>&1";
+    std::string cmd = before + std::string(HM_APP_BIN) + " --headless " + options +
+                      " --data-dir '" + (data_dir.empty() ? (dir_ / "data").string() : data_dir) +
+                      "' --script " + file.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -195,6 +195,37 @@ TEST_F(ScriptedRuns, ARelativeDataFolderWorksForLocalFilesAndAnEmptyOneIsRefused
   Outcome empty = Play("frames 1\n", "''");
   EXPECT_EQ(empty.status, 2) << empty.out;
   EXPECT_NE(empty.out.find("--data-dir needs a folder"), std::string::npos) << empty.out;
+}
+
+// A tap presses where a finger would: the button's middle, on the screen that --window sizes,
+// and only when nothing lies over it there.
+TEST_F(ScriptedRuns, ATapFailsWhereAFingerCouldNotPressTheButton) {
+  struct Case {
+    const char* window;
+    const char* script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The level panel waits below the screen until PLAY opens it.
+      {"900x900", "tap bolum1\n", 1, ":1: the button \"bolum1\" has its middle at ("},
+      {"900x900", "tap bolum1\n", 1, "outside the 900x900 screen"},
+      {"900x900", "wait 1\ntap exit\nwait 0.5\ntap play\n", 1,
+       ":4: the button \"play\" is covered by \"quitscreen"},
+      // Every control of the way into a level and of driving is in reach, in a square window
+      // and in a portrait one.
+      {"900x900", "tap play\nwait 0.5\ntap bolum1\nwait 2.1\nexpect scene 1\ntap gas\ntap pause\n",
+       0, ""},
+      {"720x1280",
+       "tap play\nwait 0.5\ntap bolum1\nwait 2.1\nexpect scene 1\ntap left\ntap gamemode\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + "\n" + c.script);
+    std::filesystem::remove_all(dir_ / "data");
+    Outcome r = Play(c.script, "", "", std::string("--window ") + c.window);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

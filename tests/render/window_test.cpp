@@ -151,7 +151,7 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   EXPECT_TRUE(Near(m.At(500, 440), {41, 115, 199})) << Show(m.At(500, 440));
   // The title in orange letters above the buttons, and white captions on them.
   EXPECT_GT(m.Count(330, 100, 950, 175, [](auto c) { return Near(c, {245, 168, 0}, 40); }), 2000);
-  EXPECT_GT(m.Count(600, 325, 680, 355, [](auto c) { return c[0] > 230 && c[2] > 230; }), 100);
+  EXPECT_GT(m.Count(600, 285, 680, 315, [](auto c) { return c[0] > 230 && c[2] > 230; }), 100);
   // Some vehicle, lit: a red body with a lit and a shaded side.
   EXPECT_GT(m.Count(480, 150, 660, 290, [](auto c) { return c[0] > 150 && c[1] < 90; }), 300);
   EXPECT_GT(
@@ -219,7 +219,7 @@ TEST_P(ProgramLanguageTest, TheMenuSpeaksTheLocalesLanguage) {
   Save(p, std::string("menu_") + l.table + ".png");
   // The title in orange glyphs, and the PLAY button's caption in white ones.
   EXPECT_GT(p.Count(140, 40, 1140, 280, [](auto c) { return Near(c, {245, 168, 0}, 40); }), 3000);
-  EXPECT_GT(p.Count(470, 292, 810, 388, [](auto c) { return c[0] > 230 && c[2] > 230; }), 150);
+  EXPECT_GT(p.Count(460, 255, 820, 345, [](auto c) { return c[0] > 230 && c[2] > 230; }), 150);
   fs::remove_all(dir);
 }
 
@@ -443,9 +443,9 @@ TEST_F(HostWindowTest, MousePressesAreTouchesOnTheGamesButtons) {
   const DrawCommand* before = UiSystem::Of(engine()).FindDraw(*level1);
   ASSERT_NE(before, nullptr);
   EXPECT_LT(before->bounds.y_max(), 0) << "the level panel waits below the screen";
-  // PLAY is at (640, 380) from the bottom left, so at y = 340 in window pixels.
-  PushMouse(SDL_MOUSEBUTTONDOWN, 640, 340);
-  PushMouse(SDL_MOUSEBUTTONUP, 640, 340);
+  // PLAY is at (640, 420) from the bottom left, so at y = 300 in window pixels.
+  PushMouse(SDL_MOUSEBUTTONDOWN, 640, 300);
+  PushMouse(SDL_MOUSEBUTTONUP, 640, 300);
   Frames(40);
   const DrawCommand* after = UiSystem::Of(engine()).FindDraw(*level1);
   ASSERT_NE(after, nullptr);

@@ -184,6 +184,9 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsEveryWindow) {
       auto found = w.Check(state, std::move(pressable));
       problems.insert(problems.end(), found.begin(), found.end());
     };
+    auto problems_of_name_label = [&](const std::vector<std::string>& found) {
+      problems.insert(problems.end(), found.begin(), found.end());
+    };
     const std::vector<std::string> bar = {"scores", "share", "exit"};
     std::vector<std::string> menu = {"play", "settings", "rate", "like", "moregames", "offers"};
     menu.insert(menu.end(), bar.begin(), bar.end());
@@ -203,6 +206,11 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsEveryWindow) {
     w.Tap("kontrol1");
     w.Tap("qualityfast");
     check("settings, choices made", {"kontrol1", "qualityfast", "settingsback"});
+    // The choices made wear a frame; the others none.
+    for (const char* name : {"kontrol1", "kontrol2", "kontrol3", "qualitygood", "qualityfast"}) {
+      const bool chosen = std::string(name) == "kontrol1" || std::string(name) == "qualityfast";
+      EXPECT_EQ(w.Find(name).GetComponent<engine::Outline>()->enabled(), chosen) << name;
+    }
     w.Tap("settingsback");
 
     auto* menu_controller = w.Find("menukontrol").GetComponent<menukontrol>();
@@ -224,6 +232,13 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsEveryWindow) {
     w.Settle();
     check("name step",
           {"namerestore", "keyboardenter", "key_q", "key_m", "shift", "space", "backspace"});
+    // The longest name that may be typed keeps every letter, even in the widest one.
+    for (const std::string name : {std::string(15, 'W'), std::string(15, 'm')}) {
+      Keyboard::keyboardString = name;
+      w.Settle(0.2);
+      EXPECT_EQ(Keyboard::keyboardString, name);
+      problems_of_name_label(w.Check("a name of 15 letters", {}));
+    }
     shell->HideScreen(shell->nameConfirmPanel.Get());
     shell->keyboard->Hide();
     shell->UploadConfirmShow();
@@ -270,6 +285,8 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsEveryWindow) {
     check("driving", driving);
     w.Tap("gamemode");
     check("driving in drift", driving);
+    // The handling button turns white in drift: its caption turns dark.
+    EXPECT_LT(w.Find("gamemode_label").GetComponent<engine::Text>()->color().r, 0.5f);
     w.Tap("pause");
     check("paused", {"resume", "pauserestart", "pausemenu"});
     w.Find("pauseimage").SetActive(false);
