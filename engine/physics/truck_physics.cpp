@@ -39,7 +39,7 @@ constexpr float kTiltDeadZone = 0.04f;
 // acceleration, which loose boxes on the bed ride through (the tyres could hold much more);
 // never below this many degrees, so a slow truck can still be put straight.
 constexpr float kLockLateralAccel = 5.5f;
-constexpr float kMinLockDeg = 1.5f;
+constexpr float kMinLockDeg = 1.0f;
 constexpr float kDriftMinLockShare = 0.25f;
 // The brake builds to its full force over this long and lets go at once, so a tap of an
 // all-or-nothing brake key is a light brake.

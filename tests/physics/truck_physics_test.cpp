@@ -121,7 +121,7 @@ TEST(TruckPhysicsTest, TheLockFallsWithSpeedToWhatALooseLoadRidesThrough) {
     const VehiclePreset& p = VehiclePresetForPage(page);
     TruckPhysics truck(p);
     float last = p.max_steer_deg;
-    for (float v : {1.0f, 6.0f, 10.0f, 14.0f, 18.0f, 24.0f}) {
+    for (float v = 1; v <= p.max_speed_ms; v += 2.5f) {
       const float lock = truck.SteerLockDeg(v);
       EXPECT_LE(lock, last) << p.name << " at " << v;
       // A held key's steady turn: the sideways pull on the load.
