@@ -48,6 +48,8 @@ constexpr float kFrontBrakeShare = 0.65f;
 // The drive falls from full at this rear slip angle to its least share at the next.
 constexpr float kTractionFromDeg = 2.5f, kTractionNoneDeg = 6;
 constexpr float kTractionLeast = 0.1f;
+// How strongly the body's yaw is drawn toward the turn the front wheels ask for, per second.
+constexpr float kSteadyYawRate = 4;
 // Drift assist: yaw damping that starts at this rear slip angle and is full this much later,
 // taking out this share of the yaw rate per second.
 constexpr float kDriftAssistFromDeg = 12;
@@ -303,7 +305,24 @@ void TruckPhysics::Apply(const DriveControls& c, float dt) {
   }
   const btVector3 vel = chassis.getLinearVelocity();
   chassis.applyCentralForce(-vel * vel.length() * p.drag);
-  if (handling_mode() == HandlingMode::Drift) AssistDrift(chassis);
+  if (handling_mode() == HandlingMode::Drift)
+    AssistDrift(chassis);
+  else
+    SteadyYaw(chassis, c);
+}
+
+void TruckPhysics::SteadyYaw(btRigidBody& chassis, const DriveControls& c) {
+  // In the simulation handling the tyres hold the truck to the turn its front wheels ask for:
+  // the body's yaw is drawn toward it, so a late correction is not swung into a weave. Only on
+  // the ground: a truck in the air turns as it will.
+  if (std::count(wheel_contacts_.begin(), wheel_contacts_.end(), true) < 3) return;
+  const btVector3 up = chassis.getWorldTransform().getBasis().getColumn(1);
+  const float yaw_rate = chassis.getAngularVelocity().dot(up);
+  const float inv_inertia = chassis.getInvInertiaDiagLocal().y();
+  if (inv_inertia <= 0) return;
+  const float delta = c.steer * preset_.max_steer_deg * math::kDeg2Rad;
+  const float wanted = forward_speed() * std::tan(delta) / preset_.wheelbase;
+  chassis.applyTorque(-up * ((yaw_rate - wanted) / inv_inertia * kSteadyYawRate));
 }
 
 float TruckPhysics::Traction() const {

@@ -147,6 +147,8 @@ class TruckPhysics : public Component {
   // The share of the engine's force the rear tyres are given.
   float Traction() const;
   void AssistDrift(btRigidBody& chassis);
+  // Draws the body's yaw toward the turn the front wheels ask for (simulation handling).
+  void SteadyYaw(btRigidBody& chassis, const DriveControls& c);
   AutopilotPose CurrentPose() const;
 
   VehiclePreset preset_;
