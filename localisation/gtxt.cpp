@@ -79,19 +79,48 @@ TxtReadError LineError(size_t line_no, const std::string& why) {
   return TxtReadError("text table line " + std::to_string(line_no + 1) + ": " + why);
 }
 
-// The first TAB or LF in [p, end), or `end`.
-const char* CellEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n');
-  for (; p + 16 <= end; p += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)));
-    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+// The TABs and LFs of a text in order, found 64 bytes at a time.
+class Delimiters {
+ public:
+  Delimiters(const char* begin, const char* end) : base_(begin), end_(end), bits_(Bits(begin)) {}
+
+  // The next TAB or LF, or the end of the text after the last.
+  const char* Next() {
+    while (bits_ == 0) {
+      base_ += 64;
+      if (base_ >= end_) return end_;
+      bits_ = Bits(base_);
+    }
+    const char* at = base_ + __builtin_ctzll(bits_);
+    bits_ &= bits_ - 1;
+    return at;
   }
+
+ private:
+  // Bit k set where the byte at `from` + k is a TAB or an LF.
+  uint64_t Bits(const char* from) const {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (end_ - from >= 64) {
+      const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n');
+      for (int k = 0; k < 4; ++k) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * k));
+        auto mask = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf))));
+        bits |= uint64_t{mask} << (16 * k);
+      }
+      return bits;
+    }
 #endif
-  while (p < end && *p != '\t' && *p != '\n') ++p;
-  return p;
-}
+    for (int k = 0; k < 64 && from + k < end_; ++k)
+      if (from[k] == '\t' || from[k] == '\n') bits |= uint64_t{1} << k;
+    return bits;
+  }
+
+  const char* base_;
+  const char* end_;
+  uint64_t bits_;
+};
 
 size_t CountLines(std::string_view text) {
   const char* p = text.data();
@@ -119,22 +148,20 @@ size_t CountLines(std::string_view text) {
 // filling it with TXTFactory::FillLocRow gives, with views of the text instead of copies.
 void ReadLocRows(std::string_view text, RowBlock& block) {
   block.rows.reserve(CountLines(text));
-  const char* p = text.data();
-  const char* end = p + text.size();
-  const char* header_end = static_cast<const char*>(std::memchr(p, '\n', text.size()));
-  if (!header_end) return;
-  p = header_end + 1;
+  const char* end = text.data() + text.size();
+  Delimiters delimiters(text.data(), end);
+  const char* header_end;
+  do header_end = delimiters.Next();
+  while (header_end != end && *header_end != '\n');
+  if (header_end == end) return;
+  const char* p = header_end + 1;
   for (size_t line_no = 1; p < end; ++line_no) {
-    const char* id_end = CellEnd(p, end);
+    const char* id_end = delimiters.Next();
     if (id_end == end || *id_end == '\n') throw LineError(line_no, kShortRow);
     const char* val = id_end + 1;
-    const char* val_end = CellEnd(val, end);
+    const char* val_end = delimiters.Next();
     const char* line_end = val_end;
-    if (val_end < end && *val_end == '\t') {
-      line_end =
-          static_cast<const char*>(std::memchr(val_end, '\n', static_cast<size_t>(end - val_end)));
-      if (!line_end) line_end = end;
-    }
+    while (line_end != end && *line_end == '\t') line_end = delimiters.Next();
     block.rows.emplace_back(RowText::Viewing({p, static_cast<size_t>(id_end - p)}),
                             RowText::Viewing({val, static_cast<size_t>(val_end - val)}));
     if (line_end == end) break;

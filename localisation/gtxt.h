@@ -68,6 +68,8 @@ class RowText {
   }
 
   std::string_view view() const { return {data_, size_}; }
+  // Whether the text is this object's own rather than a view.
+  bool owned() const { return own_ != nullptr; }
   operator std::string_view() const { return view(); }
   operator std::string() const { return std::string(view()); }
   const char* data() const { return data_; }
@@ -88,7 +90,7 @@ class RowText {
       return;
     }
     // Into a fresh block first: `text` may be this object's own text.
-    auto block = std::make_unique<char[]>(text.size());
+    auto block = std::make_unique_for_overwrite<char[]>(text.size());
     std::memcpy(block.get(), text.data(), text.size());
     own_ = std::move(block);
     data_ = own_.get(), size_ = text.size();

@@ -40,7 +40,10 @@ void GTXTStorageLoc::TxtComplete(const GTXTList& dataList) {
     auto* loc =
         typeid(any) == typeid(TXTloc) ? static_cast<TXTloc*>(&any) : dynamic_cast<TXTloc*>(&any);
     if (!loc) continue;
-    auto [it, added] = mDataDic.try_emplace(RowText::Viewing(loc->id), row, loc);
+    // A view of a viewed id shares the text the row keeps alive; an id of the row's own could
+    // be assigned after indexing, so the key takes a copy of it.
+    RowText key = loc->id.owned() ? RowText(loc->id) : RowText::Viewing(loc->id);
+    auto [it, added] = mDataDic.try_emplace(std::move(key), row, loc);
     if (!added) engine::Log::Line("Found DUPLICATE id: " + loc->id);
   }
   Instance = weak_from_this().lock();

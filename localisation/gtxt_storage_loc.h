@@ -68,8 +68,8 @@ class GTXTStorageLoc : public GTXTStorage, public std::enable_shared_from_this<G
   std::pmr::monotonic_buffer_resource nodes_;
 
  public:
-  // The rows by id; ids compare exactly. Each key views the id of the row it maps to, which
-  // the entry keeps alive (a copy of the index owns its keys).
+  // The rows by id; ids compare exactly. A key views the text of its row's id when that id is
+  // itself a view of the table, which the entry keeps alive (a copy of the index owns its keys).
   std::pmr::unordered_map<RowText, std::shared_ptr<TXTloc>, IdHash, std::equal_to<>> mDataDic{
       &nodes_};
 
