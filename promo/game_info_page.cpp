@@ -8,6 +8,8 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/static_reset.h"
+#include "engine/core/time.h"
 #include "engine/net/web_request.h"
 #include "engine/ui/texture.h"
 #include "localisation/gtxt_storage_loc.h"
@@ -21,6 +23,18 @@ namespace fs = std::filesystem;
 using GameEntry = MoreGameLoader::GameEntry;
 
 constexpr const char* kPlaceholderName = "null_game";
+
+// The frame of the last icon decode. Icons decode one a frame: a page of large icons whose
+// downloads end together spreads its decoding over frames instead of stalling one of them.
+int64_t g_last_decode_frame = -1;
+const bool kDecodeResetRegistered = engine::RegisterStaticReset([] { g_last_decode_frame = -1; });
+
+// Takes this frame's decode; false when another icon has it.
+bool TakeDecodeTurn() {
+  if (engine::Time::frame_count() == g_last_decode_frame) return false;
+  g_last_decode_frame = engine::Time::frame_count();
+  return true;
+}
 
 // The entry's text under `key`; a list that lacks the key counts as giving no text.
 const std::string& Value(const GameEntry& entry, std::string_view key) {
@@ -68,6 +82,7 @@ engine::Routine GameInfoItemScript::SetIcon(std::string url) {
     auto stored = engine::WebRequest::Get(promo::FileAddress(icon_file->string()), limits);
     co_await engine::WaitFor(*stored);
     if (!stored->error().empty()) co_return;
+    while (!TakeDecodeTurn()) co_await engine::NextFrame();
     if (auto picture = stored->texture(); picture && m_RawImage) m_RawImage->SetTexture(picture);
     co_return;
   }
@@ -78,6 +93,7 @@ engine::Routine GameInfoItemScript::SetIcon(std::string url) {
   co_await engine::WaitFor(*download);
   if (!promo::RequestFailure(*download).empty()) co_return;
   // A stored icon is never fetched again, so only a picture is worth storing.
+  while (!TakeDecodeTurn()) co_await engine::NextFrame();
   std::shared_ptr<engine::Texture> picture = download->texture();
   if (!picture) {
     // A picture beyond the pixel limit is the one refusal worth telling: the server sent one.

@@ -1,9 +1,61 @@
 // The promotion list's parser, apart from the loader so the fuzz harness takes it alone.
 #include <nlohmann/json.hpp>
 
+#include "engine/core/settings.h"
 #include "promo/more_game_loader.h"
 
+namespace {
+
+// One pass over the text, outside its strings: a list is an array of objects, so nothing nests
+// deeper than two; entries and keys are counted against the limits. What this refuses the
+// parse would refuse too, or would take too long over.
+void CheckShape(std::string_view text, const MoreGameLoader::ListLimits& limits) {
+  size_t depth = 0, entries = 0, keys = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > 2) throw GameListError("the list nests deeper than a list of entries");
+      if (depth == 2 && ++entries > limits.max_entries)
+        throw GameListError("the list has more than " + std::to_string(limits.max_entries) +
+                            " entries");
+      if (depth == 2) keys = 0;
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    } else if (c == ':' && depth == 2 && ++keys > limits.max_keys) {
+      throw GameListError("entry " + std::to_string(entries - 1) + " has more than " +
+                          std::to_string(limits.max_keys) + " keys");
+    }
+  }
+}
+
+}  // namespace
+
+MoreGameLoader::ListLimits MoreGameLoader::ListLimits::FromSettings() {
+  ListLimits limits;
+  limits.max_entries =
+      static_cast<size_t>(engine::Settings::GetInt("net.limits.promo_list.max_entries"));
+  limits.max_keys = static_cast<size_t>(engine::Settings::GetInt("net.limits.promo_list.max_keys"));
+  return limits;
+}
+
 MoreGameLoader::GameListData MoreGameLoader::ParseGameList(std::string_view text) {
+  return ParseGameList(text, ListLimits());
+}
+
+MoreGameLoader::GameListData MoreGameLoader::ParseGameList(std::string_view text,
+                                                           const ListLimits& limits) {
+  CheckShape(text, limits);
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(text);

@@ -60,7 +60,7 @@ engine::Routine MoreGameLoader::StartLoad() {
     co_return;
   }
   try {
-    GameList = ParseGameList(request->text_view());
+    GameList = ParseGameList(request->text_view(), ListLimits::FromSettings());
   } catch (const GameListError& e) {
     engine::Log::Line(std::string("MoreGame list rejected: ") + e.what());
     co_return;

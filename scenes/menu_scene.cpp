@@ -330,16 +330,17 @@ void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
                  ui::kAccent);
   ui::MakeButton(g, "settings", {0, -50}, {360, ui::kMinControl}, "SETTINGS",
                  Call(m, &menukontrol::settingbutton));
-  const Vec2 small{220, ui::kMinControl};
+  // The four store and social buttons in one row, clear of the shell bar below them.
+  const Vec2 small{230, ui::kMinControl};
   engine::Button& rate =
-      ui::MakeButton(g, "rate", {-240, -155}, small, "RATE", Call(m, &menukontrol::ratebutton));
+      ui::MakeButton(g, "rate", {-375, -165}, small, "RATE", Call(m, &menukontrol::ratebutton));
   // A badge on the rate button until the player has rated.
-  ui::Panel(rate.game_object(), "ratebadge", {100, 32}, {22, 22}, ui::kAccent)
+  ui::Panel(rate.game_object(), "ratebadge", {105, 32}, {22, 22}, ui::kAccent)
       .game_object()
       .AddComponent<RateGameIcon>();
-  ui::MakeButton(g, "like", {0, -155}, small, "LIKE", Call(m, &menukontrol::facebooklike));
-  ui::MakeButton(g, "moregames", {240, -155}, small, "MORE GAMES", Call(m, &menukontrol::MoreGame));
-  ui::MakeButton(g, "offers", {0, -255}, small, "OFFERS",
+  ui::MakeButton(g, "like", {-125, -165}, small, "LIKE", Call(m, &menukontrol::facebooklike));
+  ui::MakeButton(g, "moregames", {125, -165}, small, "MORE GAMES", Call(m, &menukontrol::MoreGame));
+  ui::MakeButton(g, "offers", {375, -165}, small, "OFFERS",
                  Call(m, &menukontrol::chartboostreklamgoster));
 }
 

@@ -83,7 +83,7 @@ engine::Button& LocalButton(SceneObject& parent, const std::string& name, Vec2 p
 void BuildBar(engine::Engine& e, engine::EventSystem& events, Menu2D& menu) {
   SceneObject& canvas = ui::MakeCanvas(e, "shellbarcanvas", kBarSortOrder, events).game_object();
   // A row along the bottom edge, in the right corner.
-  const Vec2 size{160, kControl};
+  const Vec2 size{190, kControl};
   const float step = size.x + 12;
   auto place = [&](engine::Button& b, int from_right) {
     ui::Pin(b.game_object(), ui::kBottomRight,

@@ -6,16 +6,16 @@
 #include "shell/kv_globals.h"
 #include "shell/sys.h"
 
-std::string LeaderBoardItem::ShownName(std::string_view name) {
+std::string LeaderBoardItem::ShownCell(std::string_view cell) {
   // Byte offsets where the 64th and the 65th characters begin; a continuation byte starts none.
-  size_t chars = 0, last_kept = name.size();
-  for (size_t i = 0; i < name.size(); ++i) {
-    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+  size_t chars = 0, last_kept = cell.size();
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if ((static_cast<unsigned char>(cell[i]) & 0xC0) == 0x80) continue;
     ++chars;
-    if (chars == kMaxNameChars) last_kept = i;
-    if (chars > kMaxNameChars) return std::string(name.substr(0, last_kept)) + "\u2026";
+    if (chars == kMaxCellChars) last_kept = i;
+    if (chars > kMaxCellChars) return std::string(cell.substr(0, last_kept)) + "\u2026";
   }
-  return std::string(name);
+  return std::string(cell);
 }
 
 void ScoreLabelUpdater::Update() {

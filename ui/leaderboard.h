@@ -22,11 +22,11 @@ class LeaderBoardItem : public engine::Script {
   engine::Ref<engine::Text> Name;
   engine::Ref<engine::Text> Score;
 
-  // A name from the service as its cell shows it: at most kMaxNameChars characters (code
-  // points), the last of them an ellipsis when it is cut, so a name of any length costs one
-  // short label to shape and draw.
-  static constexpr size_t kMaxNameChars = 64;
-  static std::string ShownName(std::string_view name);
+  // A cell from the service (a name, or a score that is no number) as the row shows it: at
+  // most kMaxCellChars characters (code points), the last of them an ellipsis when it is cut,
+  // so a cell of any length costs one short label to shape and draw.
+  static constexpr size_t kMaxCellChars = 64;
+  static std::string ShownCell(std::string_view cell);
 };
 
 class LeaderBoard : public engine::Script {

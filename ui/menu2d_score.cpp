@@ -135,8 +135,8 @@ bool Menu2D::FillLeaderboard(const engine::WebRequest& request) {
     if (const std::optional<shell::ScoreRow>& row = read[i]) {
       const size_t n = i + 1;
       const char* pad = n <= 9 ? "     " : (n <= 99 ? "   " : "");
-      name = pad + std::to_string(n) + ".  " + LeaderBoardItem::ShownName(row->name);
-      score = FormatNum(row->score);
+      name = pad + std::to_string(n) + ".  " + LeaderBoardItem::ShownCell(row->name);
+      score = LeaderBoardItem::ShownCell(FormatNum(row->score));
     }
     if (item->Name) item->Name->SetText(name);
     if (item->Score) item->Score->SetText(score);

@@ -94,6 +94,20 @@ class HostileServerTest : public ::testing::Test {
     peers_.http.Serve("/md5", "v1");
     peers_.http.Serve("/list.json", list);
     peers_.http.Serve("/bad.json", R"([{"id": 1e999, "status": "1"}])");
+    peers_.http.Serve("/deep.json", std::string(1000000, '['));
+    std::string empties = "[{}";
+    while (empties.size() < 1000000) empties += ",{}";
+    peers_.http.Serve("/empties.json", empties + "]");
+    // 256 entries of 16 keys: a list as large as the limits let one be.
+    std::string full = "[";
+    for (int e = 0; e < 256; ++e) {
+      full += e ? ",{" : "{";
+      for (int k = 0; k < 16; ++k)
+        full += (k ? ",\"" : "\"") + std::to_string(k) + std::string(50, 'k') + "\": \"" +
+                std::string(60, 'v') + "\"";
+      full += "}";
+    }
+    peers_.http.Serve("/full.json", full + "]");
     peers_.http.Serve("/feeds", "true01" + std::string(900 << 10, '\n'));
     peers_.http.Serve("/hashes", "true01" + std::string(900 << 10, '#'));
     peers_.http.Serve("/false", "false");
@@ -198,7 +212,9 @@ void HostileServerTest::RunCase(const Case& c) {
       Menu2D::Instance->ShowScore();
       ASSERT_TRUE(Run(host, [&] { return TextOf(host, "scoreinfo") != *Lang::strLoading; }));
       EXPECT_EQ(TextOf(host, "scoreinfo"), failure_message ? *Lang::strConnectionFiled : c.shown);
-      if (failure_message) EXPECT_EQ(Menu2D::Instance->leaderboardState, 0);
+      if (failure_message) {
+        EXPECT_EQ(Menu2D::Instance->leaderboardState, 0);
+      }
       break;
     case Target::kUpload:
       KvGlobals::nameChanged = 1;
@@ -219,7 +235,8 @@ void HostileServerTest::RunCase(const Case& c) {
         EXPECT_EQ(PromoFiles(host), std::set<std::string>{});
       } else {
         ASSERT_TRUE(Run(host, [&] { return Logged(host, c.shown); }));
-        EXPECT_FALSE(MoreGameLoader::GameList) << "the bad list is not taken";
+        EXPECT_EQ(MoreGameLoader::GameList.has_value(), !c.shown.starts_with("MoreGame list rej"))
+            << "a bad list is not taken";
       }
       break;
     case Target::kIcons: {
@@ -287,6 +304,12 @@ TEST_F(HostileServerTest, PromotionChecksumAndList) {
   for (const Case& c : Misbehaviours(peers_, Target::kList, {})) cases.push_back(c);
   cases.push_back({"a number out of range", Target::kList, peers_.http.url("/bad.json"),
                    "MoreGame list rejected: "});
+  cases.push_back({"a list nested 1 MB deep", Target::kList, peers_.http.url("/deep.json"),
+                   "MoreGame list rejected: the list nests deeper"});
+  cases.push_back({"330,000 empty entries", Target::kList, peers_.http.url("/empties.json"),
+                   "MoreGame list rejected: the list has more than 256 entries"});
+  cases.push_back({"a list at its limits", Target::kList, peers_.http.url("/full.json"),
+                   "Load MoreGame Done!"});
   for (const Case& c : cases) RunCase(c);
 }
 

@@ -259,8 +259,9 @@ TEST_P(ScreenshotTest, TheMenuTheLastLevelPageAndTimeUpFitA4To3Window) {
          << "expect text bolumnumber5 \"" << LevelCaption(l.table, 25) << "\"\n"
          << "screenshot " << page.string() << "\n";
   for (int i = 0; i < 4; ++i) script << "tap solbutton\n";
-  // A quarter-second step: the level's 77 s run out in a few hundred frames.
-  script << "tap bolum1\nwait 3\nexpect scene 1\nwait 80\nexpect active timeupimage\n"
+  // A quarter-second step and the fast quality: the level's 77 s run out in a few hundred
+  // cheap frames.
+  script << "tap bolum1\nwait 3\nexpect scene 1\nquality 2\nwait 80\nexpect active timeupimage\n"
          << "expect active video\nscreenshot " << timeup.string() << "\n";
   script.close();
   ProgramRun r = RunProgram(

@@ -265,14 +265,15 @@ TEST_F(ScoreTest, AnyFailedFetchShowsTheFailureAndReopeningFetchesAgain) {
   EXPECT_TRUE(menu_->uploadWindow->game_object().active_self());
 }
 
-// A reply is shown as it came, but a name longer than its cell can ever show is cut to 64
-// characters with an ellipsis, so one name cannot cost the window seconds of shaping.
-TEST_F(ScoreTest, NamesFromTheReplyShowAtMost64Characters) {
+// A reply is shown as it came, but a name (or a score that is no number) longer than its cell
+// can ever show is cut to 64 characters with an ellipsis, so one cell cannot cost the window
+// seconds of shaping.
+TEST_F(ScoreTest, CellsFromTheReplyShowAtMost64Characters) {
   std::string accents = "A";
   for (int i = 0; i < 100000; ++i) accents += "\xCC\x81";  // combining acute accents
   const std::string name64(64, 'n');
   server_.SetTableBody("true01" + accents + "#5\n" + std::string(200000, 'b') + "#6\n" + name64 +
-                       "#7");
+                       "#7\nAnn#" + accents);
   menu_->ShowScore();
   ASSERT_TRUE(WaitForTableReply());
   std::string cut = "A";
@@ -281,6 +282,7 @@ TEST_F(ScoreTest, NamesFromTheReplyShowAtMost64Characters) {
   EXPECT_EQ(Name(1), "     2.  " + std::string(63, 'b') + "\u2026");
   EXPECT_EQ(Name(2), "     3.  " + name64) << "a name of 64 characters shows whole";
   EXPECT_EQ(Score(1), "6");
+  EXPECT_EQ(Score(3), cut + "\u2026");
 }
 
 TEST_F(ScoreTest, WithTheEmptyDefaultAddressesEveryExchangeFailsAndNothingIsLogged) {
