@@ -129,7 +129,8 @@ class GTXTStorage {
 
   // Unscrambles, decompresses and splits a whole table file, fills one copy of `gtxt` per row
   // with `executer` and hands all rows to `storage` at once. Throws TxtReadError
-  // before `storage` hears anything.
+  // before `storage` hears anything. With TXTFactory::FillLocRow and a TXTloc prototype the
+  // rows come out the same, but are built in one block whose ids and texts view the table.
   static void ReadTXT(std::span<const uint8_t> fileData, GTXTStorage& storage, const GTXT& gtxt,
                       const ReadRowExecuter& executer);
   // The same for the file at `path`.

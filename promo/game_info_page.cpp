@@ -11,6 +11,7 @@
 #include "engine/core/static_reset.h"
 #include "engine/core/time.h"
 #include "engine/net/web_request.h"
+#include "engine/ui/text_cut.h"
 #include "engine/ui/texture.h"
 #include "localisation/gtxt_storage_loc.h"
 #include "promo/more_game_checker.h"
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 using GameEntry = MoreGameLoader::GameEntry;
 
 constexpr const char* kPlaceholderName = "null_game";
+// Far beyond what a slot shows of a title and of a description.
+constexpr size_t kMaxTitleChars = 64;
+constexpr size_t kMaxDescChars = 256;
 
 // The frame of the last icon decode. Icons decode one a frame: a page of large icons whose
 // downloads end together spreads its decoding over frames instead of stalling one of them.
@@ -47,8 +51,14 @@ const std::string& Value(const GameEntry& entry, std::string_view key) {
 
 void GameInfoItemScript::Init(const GameEntry& dict) {
   const bool chinese = g::txt::GTXTStorageLoc::GetLanguage() == ELanguage::zh;
-  if (m_Title) m_Title->SetText(Value(dict, chinese ? "title_zh" : "title_en"));
-  if (m_Desc) m_Desc->SetText(Value(dict, chinese ? "desc_zh" : "desc_en"));
+  // The texts come from the server: bounded, so no entry costs the page more than a short
+  // label to shape.
+  if (m_Title)
+    m_Title->SetText(
+        engine::CutToChars(Value(dict, chinese ? "title_zh" : "title_en"), kMaxTitleChars));
+  if (m_Desc)
+    m_Desc->SetText(
+        engine::CutToChars(Value(dict, chinese ? "desc_zh" : "desc_en"), kMaxDescChars));
   // The id comes from the server: escaped, it stays the last part of the store's path.
   m_AppleIdUrl = "https://" + engine::Settings::GetString("services.more_games.store_host") +
                  (chinese ? "/cn/app/id" : "/us/app/id") +

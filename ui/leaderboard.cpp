@@ -2,20 +2,13 @@
 
 #include <string>
 
+#include "engine/ui/text_cut.h"
 #include "engine/ui/ui.h"
 #include "shell/kv_globals.h"
 #include "shell/sys.h"
 
 std::string LeaderBoardItem::ShownCell(std::string_view cell) {
-  // Byte offsets where the 64th and the 65th characters begin; a continuation byte starts none.
-  size_t chars = 0, last_kept = cell.size();
-  for (size_t i = 0; i < cell.size(); ++i) {
-    if ((static_cast<unsigned char>(cell[i]) & 0xC0) == 0x80) continue;
-    ++chars;
-    if (chars == kMaxCellChars) last_kept = i;
-    if (chars > kMaxCellChars) return std::string(cell.substr(0, last_kept)) + "\u2026";
-  }
-  return std::string(cell);
+  return engine::CutToChars(cell, kMaxCellChars);
 }
 
 void ScoreLabelUpdater::Update() {

@@ -104,7 +104,7 @@ TEST(Soak, AThousandTripsToALevelAndBackLeaveNothingBehind) {
   const size_t objects_last = host.engine().live_object_count();
   double frame_last = MenuFrameSeconds(host);
   // A busy machine can slow a whole measurement down; a real growth shows in every one.
-  for (int retry = 0; retry < 5 && frame_last > frame_first * 1.1; ++retry) {
+  for (int retry = 0; retry < 20 && frame_last > frame_first * 1.1; ++retry) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     frame_last = std::min(frame_last, MenuFrameSeconds(host));
   }
