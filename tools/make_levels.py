@@ -6,14 +6,59 @@ less spare time. The output is data for the level scenes; run this again after c
 rules here and commit both.
 """
 import json
+import math
 import random
 import sys
 
 LEVELS = 25
+# A road never comes back within this distance (centre to centre) of a stretch of itself that lies
+# this far back along it, so the ground between two stretches can always fall from one to the
+# other at an embankment's slope.
+CLEARANCE_M = 70
+CLEARANCE_ALONG_M = 90
+
+
+def centre_line(segments, step=2.0):
+    """Points (distance along, x, z) every `step` metres on the flat map, curves as arcs."""
+    x = z = heading = along = 0.0
+    points = [(0.0, 0.0, 0.0)]
+    for seg in segments:
+        if seg["type"] == "straight":
+            length, turn = seg["length"], 0.0
+        else:
+            length = abs(seg["angle"]) / 180 * math.pi * seg["radius"]
+            turn = seg["angle"] / 180 * math.pi
+        count = max(1, int(length / step))
+        for _ in range(count):
+            heading += turn / count / 2
+            x += math.sin(heading) * length / count
+            z += math.cos(heading) * length / count
+            heading += turn / count / 2
+            along += length / count
+            points.append((along, x, z))
+    return points
+
+
+def keeps_clear(segments):
+    points = centre_line(segments)
+    for i, (a, ax, az) in enumerate(points):
+        for b, bx, bz in points[i + 1:]:
+            if b - a >= CLEARANCE_ALONG_M and math.hypot(ax - bx, az - bz) < CLEARANCE_M:
+                return False
+    return True
 
 
 def level(n):
-    rng = random.Random(1000 + n)  # fixed per level, so the file is reproducible
+    # The first draw whose road keeps clear of itself; each draw is fixed per level, so the file
+    # is reproducible.
+    for attempt in range(100):
+        drawn = draw_level(n, random.Random(1000 + n + 1000 * attempt))
+        if keeps_clear(drawn["segments"]):
+            return drawn
+    raise SystemExit(f"level {n}: no draw keeps its road clear of itself")
+
+
+def draw_level(n, rng):
     t = (n - 1) / (LEVELS - 1)  # 0 for level 1, 1 for level 25
     length_goal = 260 + 30 * (n - 1)
     max_grade = 0.03 + 0.09 * t  # rise per metre
