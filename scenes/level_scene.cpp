@@ -9,7 +9,9 @@
 #include "engine/ui/ui.h"
 #include "gameplay/kutukontrol.h"
 #include "gameplay/oyunkontrol.h"
+#include "scenes/materials.h"
 #include "scenes/scene_scripts.h"
+#include "scenes/terrain.h"
 #include "scenes/ui_builder.h"
 
 namespace scenes {
@@ -46,25 +48,26 @@ constexpr ui::LocalisedText kEndTexts[] = {
     {"video", "video_btn"},
 };
 
-void BuildRoad(engine::Engine& e, const engine::RoadPath& path) {
+void BuildRoad(engine::Engine& e, const engine::RoadPath& path, int level) {
   SceneObject& road = engine::AddRoad(e, path.points(), "road");
   road.set_tag("road");
   auto mesh = std::make_shared<engine::Mesh>(engine::BuildRoadMesh(path.points()));
-  Draw(road, mesh, Color::FromBytes(70, 72, 78), "road");
+  DrawTextured(road, mesh, Color{1, 1, 1, 1}, "road", RoadTexture());
 
-  // The valley floor catches whatever leaves the road.
-  const auto centre = path.Centreline();
-  Vec3 lo = centre.front(), hi = centre.front();
-  for (Vec3 p : centre) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  // The ground the road lies on: one collider, drawn in pieces that can be left off screen.
+  TerrainOptions options;
+  options.seed = static_cast<uint32_t>(level);
+  TerrainMeshes ground = BuildTerrain(path.points(), options);
+  SceneObject& terrain = e.CreateObject("terrain");
+  terrain.set_tag("terrain");
+  terrain.AddComponent<engine::MeshCollider>(ground.collision).set_friction(0.8f);
+  auto material =
+      std::make_shared<engine::Material>("terrain", Color{1.12f, 1.12f, 1.12f, 1}, GroundTexture());
+  for (size_t i = 0; i < ground.pieces.size(); ++i) {
+    SceneObject& piece = e.CreateObject("terrainpiece" + std::to_string(i + 1), &terrain);
+    piece.AddComponent<engine::MeshFilter>(ground.pieces[i]);
+    piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
   }
-  Vec3 size{hi.x - lo.x + 400, 2, hi.z - lo.z + 400};
-  SceneObject& valley = e.CreateObject("terrain");
-  valley.set_tag("terrain");
-  valley.transform().SetPosition({(lo.x + hi.x) / 2, lo.y - 30, (lo.z + hi.z) / 2});
-  valley.AddComponent<engine::BoxCollider>(size);
-  Draw(valley, engine::Mesh::Box(size), Color::FromBytes(74, 110, 62), "terrain");
 }
 
 SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float width) {
@@ -205,7 +208,7 @@ DrivingCanvas BuildDrivingCanvas(engine::Engine& e, engine::EventSystem& events,
 
 void BuildLevelScene(engine::Engine& e, const LevelData& level) {
   const engine::RoadPath path = BuildRoadPath(level);
-  BuildRoad(e, path);
+  BuildRoad(e, path, level.level);
   const float length = path.length_m();
   BuildFinish(e, path.PointAt(length - kFinishBeforeEnd), path.HeadingAt(length - kFinishBeforeEnd),
               level.road_width);

@@ -38,6 +38,16 @@ class AutopilotSwitch : public engine::Script {
   void Update() override;
 };
 
+// An ambient vehicle of the menu, just cloned at its fixed point, moves onto the menu road: into
+// its lane, as far behind the moving group (tagged "car") along the road as the point lies behind
+// the world's origin, and turned to climb with the road.
+class RoadTraffic : public engine::Script {
+ public:
+  float lane_x = -3;
+  float surface_y = 0;
+  void Awake() override;
+};
+
 // Which part of the driving input an on-screen button holds while pressed.
 enum class DriveButton { kLeft, kRight, kGas, kBrake };
 

@@ -50,6 +50,7 @@ const char* const kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
@@ -59,9 +60,11 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_shadow;
+out vec3 v_tint;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
+  v_tint = a_color.rgb;
   v_normal = u_normal_matrix * a_normal;
   v_uv = a_uv;
   // Looked up a little off the surface, so a face never shadows itself in stripes.
@@ -76,6 +79,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_shadow;
+in vec3 v_tint;
 uniform vec4 u_color;
 uniform vec3 u_to_sun;
 uniform vec3 u_eye;
@@ -100,7 +104,7 @@ void main() {
   vec3 to_eye = u_eye - v_world;
   // Meshes of the scenes are wound either way; light the side that faces the eye.
   if (dot(n, to_eye) < 0.0) n = -n;
-  vec3 base = u_color.rgb;
+  vec3 base = u_color.rgb * v_tint;
   if (u_textured == 1) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
   float sun = max(dot(n, u_to_sun), 0.0);
   float lit = (u_shadows == 1 && sun > 0.0) ? Lit() : 1.0;
@@ -110,6 +114,35 @@ void main() {
   vec3 color = base * (ambient + vec3(1.0, 0.96, 0.88) * (0.64 * sun * lit));
   float fog = clamp((length(to_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 1.0), 0.0, 1.0);
   o_color = vec4(mix(color, u_fog_color, fog * fog), u_color.a);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+uniform vec3 u_right;    // the camera's axes, scaled to the view's half extent at distance 1
+uniform vec3 u_up;
+uniform vec3 u_forward;
+out vec3 v_dir;
+void main() {
+  // One triangle that covers the screen.
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_dir = u_forward + p.x * u_right + p.y * u_up;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 v_dir;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_to_sun;
+out vec4 o_color;
+void main() {
+  vec3 d = normalize(v_dir);
+  float up = max(d.y, 0.0);
+  vec3 color = mix(u_horizon, u_zenith, sqrt(up) * (1.6 - 0.6 * up));
+  float sun = max(dot(d, u_to_sun), 0.0);
+  color += vec3(1.0, 0.9, 0.7) * (0.25 * pow(sun, 8.0) + 0.6 * pow(sun, 400.0));
+  o_color = vec4(min(color, vec3(1.0)), 1.0);
 }
 )";
 

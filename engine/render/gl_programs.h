@@ -16,9 +16,13 @@ class GlError : public std::runtime_error {
 // Compiles and links; throws GlError with the driver's log.
 GLuint BuildProgram(const char* name, const char* vertex_source, const char* fragment_source);
 
-// The lit scene: positions, normals and texture coordinates at locations 0, 1 and 2.
+// The lit scene: positions, normals, texture coordinates and colours at locations 0 to 3.
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
+// The sky behind the scene: a gradient from the horizon to the zenith, brighter towards the sun,
+// drawn on the far plane where nothing else was.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 // Depth from the sun, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;

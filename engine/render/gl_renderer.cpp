@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/render/gl_programs.h"
@@ -27,6 +28,14 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   Impl& m = *impl_;
   m.scene_program = gl::BuildProgram("scene", gl::kSceneVertex, gl::kSceneFragment);
   m.depth_program = gl::BuildProgram("shadow", gl::kDepthVertex, gl::kDepthFragment);
+  m.sky_program = gl::BuildProgram("sky", gl::kSkyVertex, gl::kSkyFragment);
+  m.sky_u = {glGetUniformLocation(m.sky_program, "u_right"),
+             glGetUniformLocation(m.sky_program, "u_up"),
+             glGetUniformLocation(m.sky_program, "u_forward"),
+             glGetUniformLocation(m.sky_program, "u_horizon"),
+             glGetUniformLocation(m.sky_program, "u_zenith"),
+             glGetUniformLocation(m.sky_program, "u_to_sun")};
+  glGenVertexArrays(1, &m.sky_vao);
   m.ui_program = gl::BuildProgram("UI", gl::kUiVertex, gl::kUiFragment);
   m.text_program = gl::BuildProgram("3D text", gl::kText3dVertex, gl::kText3dFragment);
   m.text_view_proj = glGetUniformLocation(m.text_program, "u_view_proj");
@@ -123,6 +132,8 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &m.ui_vao);
   glDeleteProgram(m.scene_program);
   glDeleteProgram(m.depth_program);
+  glDeleteProgram(m.sky_program);
+  glDeleteVertexArrays(1, &m.sky_vao);
   glDeleteProgram(m.ui_program);
 }
 
@@ -292,29 +303,23 @@ const GlRenderer::GpuMesh* GlRenderer::UploadMesh(const std::shared_ptr<const Me
   }
   const Mesh& src = *mesh;
   const size_t n = src.positions.size();
-  std::vector<Vec3> normals = src.normals;
-  if (normals.size() != n) {
-    // Smooth normals from the faces around each corner.
-    normals.assign(n, Vec3{});
-    for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
-      const uint32_t a = src.indices[i], b = src.indices[i + 1], c = src.indices[i + 2];
-      if (a >= n || b >= n || c >= n) continue;
-      const Vec3 face =
-          Vec3::Cross(src.positions[b] - src.positions[a], src.positions[c] - src.positions[a]);
-      normals[a] += face;
-      normals[b] += face;
-      normals[c] += face;
-    }
-    for (Vec3& v : normals) v = v.Normalized();
-  }
-  std::vector<float> vertices;
-  vertices.reserve(n * 8);
+  const std::vector<Vec3> normals =
+      src.normals.size() == n ? src.normals : SmoothNormals(src.positions, src.indices);
+  struct Vertex {
+    float p[3], n[3], uv[2];
+    uint8_t c[4];
+  };
+  std::vector<Vertex> vertices;
+  vertices.reserve(n);
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
   for (size_t i = 0; i < n; ++i) {
     const Vec3 p = src.positions[i];
     const Vec2 uv = i < src.uvs.size() ? src.uvs[i] : Vec2{};
-    vertices.insert(vertices.end(),
-                    {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y});
+    const Color c = i < src.colors.size() ? src.colors[i] : Color{1, 1, 1, 1};
+    vertices.push_back({{p.x, p.y, p.z},
+                        {normals[i].x, normals[i].y, normals[i].z},
+                        {uv.x, uv.y},
+                        {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
@@ -334,23 +339,28 @@ const GlRenderer::GpuMesh* GlRenderer::UploadMesh(const std::shared_ptr<const Me
   glGenBuffers(1, &g.ibo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, n)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, c)));
   glBindVertexArray(0);
   return &m.meshes.emplace(mesh.get(), g).first->second;
 }
 
-unsigned GlRenderer::UploadTexture(const Texture& texture) {
+unsigned GlRenderer::UploadTexture(const Texture& texture, bool for_scene) {
   Impl& m = *impl_;
   Impl::GpuTexture& t = m.textures[texture.serial()];
   t.last_used = m.frame;
@@ -368,10 +378,13 @@ unsigned GlRenderer::UploadTexture(const Texture& texture) {
     const uint8_t clear[4] = {0, 0, 0, 0};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  if (for_scene) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  for_scene ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint wrap = for_scene ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   return t.id;
 }
 

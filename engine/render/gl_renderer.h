@@ -68,6 +68,7 @@ class GlRenderer {
   Camera* FindCamera();
   void RenderScene();
   Mat4 RenderShadows(const Transform& camera, Vec3 eye);
+  void DrawSky(const Camera& camera);
   void RenderUi();
   void DrawTextMeshes(const Mat4& view_proj);
   void UploadAtlas();
@@ -79,7 +80,9 @@ class GlRenderer {
   void FlushUi();
   // The GPU copy of a mesh, made on first use.
   const GpuMesh* UploadMesh(const std::shared_ptr<const Mesh>& mesh);
-  unsigned UploadTexture(const Texture& texture);
+  // Scene textures repeat and are mipmapped, so surfaces far away average their pattern instead
+  // of sparkling; the UI's are clamped to their edges.
+  unsigned UploadTexture(const Texture& texture, bool for_scene = false);
   // Gives back the GPU copies of freed meshes and of pictures no longer drawn.
   void Sweep();
 

@@ -86,6 +86,10 @@ struct GlRenderer::Impl {
     GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadows,
         shadow_map, shadow_offset, textured, texture;
   } scene_u{};
+  GLuint sky_program = 0, sky_vao = 0;
+  struct {
+    GLint right, up, forward, horizon, zenith, to_sun;
+  } sky_u{};
   GLint depth_light_model = -1;
   GLint ui_screen = -1;
 

@@ -104,7 +104,7 @@ void GlRenderer::RenderScene() {
     const auto& material = r->shared_material();
     const Color color = material ? material->color() : Color{1, 1, 1, 1};
     const GLuint tex = material && material->main_texture() && !material->main_texture()->released()
-                           ? UploadTexture(*material->main_texture())
+                           ? UploadTexture(*material->main_texture(), true)
                            : 0;
     (color.a < 0.999f ? m.blended : m.items).push_back({g, model, color, tex});
   }
@@ -145,6 +145,7 @@ void GlRenderer::RenderScene() {
     ++stats_.draw_calls;
   };
   for (const auto& item : m.items) draw(item);
+  DrawSky(*camera);
   DrawTextMeshes(view_proj);
   glUseProgram(m.scene_program);
   if (!m.blended.empty()) {
@@ -158,6 +159,30 @@ void GlRenderer::RenderScene() {
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawSky(const Camera& camera) {
+  Impl& m = *impl_;
+  // Only where the scene left the far plane: the sky costs nothing behind the ground.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.sky_program);
+  const Transform& t = camera.transform();
+  const float half_h = std::tan(camera.field_of_view_deg * math::kDeg2Rad * 0.5f);
+  const float half_w = half_h * static_cast<float>(m.width) / static_cast<float>(m.height);
+  const Vec3 right = t.right() * half_w, up = t.up() * half_h, forward = t.forward();
+  const Color h = camera.background, z = camera.zenith;
+  glUniform3f(m.sky_u.right, right.x, right.y, right.z);
+  glUniform3f(m.sky_u.up, up.x, up.y, up.z);
+  glUniform3f(m.sky_u.forward, forward.x, forward.y, forward.z);
+  glUniform3f(m.sky_u.horizon, h.r, h.g, h.b);
+  glUniform3f(m.sky_u.zenith, z.r, z.g, z.b);
+  glUniform3f(m.sky_u.to_sun, kToSun.x, kToSun.y, kToSun.z);
+  glBindVertexArray(m.sky_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.draw_calls;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {

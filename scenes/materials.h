@@ -1,0 +1,25 @@
+// Pictures for the scenes' surfaces, painted in code: no image files are needed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/mesh.h"
+#include "engine/ui/texture.h"
+
+namespace scenes {
+
+// Asphalt across the road (u 0 at the left edge, 1 at the right) and 8 m along it (v): a solid
+// line near each edge and a dashed one down the middle.
+std::shared_ptr<engine::Texture> RoadTexture();
+// Light speckles that break up the ground's colours, repeating every few metres.
+std::shared_ptr<engine::Texture> GroundTexture();
+// Black and white squares for the finish banner.
+std::shared_ptr<engine::Texture> CheckerTexture();
+
+// Gives the object a mesh to draw in a textured material of its own.
+void DrawTextured(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
+                  engine::Color color, const std::string& material,
+                  std::shared_ptr<engine::Texture> texture);
+
+}  // namespace scenes
