@@ -61,12 +61,15 @@ void BuildRoad(engine::Engine& e, const engine::RoadPath& path, int level) {
   SceneObject& terrain = e.CreateObject("terrain");
   terrain.set_tag("terrain");
   terrain.AddComponent<engine::MeshCollider>(ground.collision).set_friction(0.8f);
-  auto material =
-      std::make_shared<engine::Material>("terrain", Color{1.12f, 1.12f, 1.12f, 1}, GroundTexture());
+  auto material = std::make_shared<engine::Material>("terrain", Color{1, 1, 1, 1});
   for (size_t i = 0; i < ground.pieces.size(); ++i) {
     SceneObject& piece = e.CreateObject("terrainpiece" + std::to_string(i + 1), &terrain);
     piece.AddComponent<engine::MeshFilter>(ground.pieces[i]);
-    piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
+    auto& renderer = piece.AddComponent<engine::MeshRenderer>();
+    renderer.SetSharedMaterial(material);
+    // The ground takes the shadows of what stands on it; its own gentle slopes would only cost
+    // the shadow pass its time.
+    renderer.set_cast_shadows(false);
   }
 }
 

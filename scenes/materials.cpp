@@ -67,22 +67,6 @@ std::shared_ptr<engine::Texture> RoadTexture() {
   return texture;
 }
 
-std::shared_ptr<engine::Texture> GroundTexture() {
-  static const std::shared_ptr<engine::Texture> texture = [] {
-    constexpr int kS = 128;
-    Painter p(kS, kS);
-    for (int y = 0; y < kS; ++y)
-      for (int x = 0; x < kS; ++x) {
-        // Fine grains over soft blotches; the mean stays near white, so colours keep their tone.
-        const int blotch = (Speckle(x / 8, y / 8, 2) + Speckle((x + 4) / 8, (y + 4) / 8, 3)) / 16;
-        const int c = 226 + blotch / 2 + Speckle(x, y, 4) / 16 - 8;
-        p.Set(x, y, c, c, c);
-      }
-    return p.Make("ground");
-  }();
-  return texture;
-}
-
 std::shared_ptr<engine::Texture> CheckerTexture() {
   static const std::shared_ptr<engine::Texture> texture = [] {
     constexpr int kS = 64;

@@ -12,8 +12,6 @@ namespace scenes {
 // Asphalt across the road (u 0 at the left edge, 1 at the right) and 8 m along it (v): a solid
 // line near each edge and a dashed one down the middle.
 std::shared_ptr<engine::Texture> RoadTexture();
-// Light speckles that break up the ground's colours, repeating every few metres.
-std::shared_ptr<engine::Texture> GroundTexture();
 // Black and white squares for the finish banner.
 std::shared_ptr<engine::Texture> CheckerTexture();
 

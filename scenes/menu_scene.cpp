@@ -166,7 +166,8 @@ World BuildWorld(engine::Engine& e) {
     DrawTextured(piece, road_top, Color{1, 1, 1, 1}, "road", RoadTexture());
     SceneObject& side = e.CreateObject("yolkenari" + std::to_string(k + 1), &piece);
     side.transform().SetLocalPosition({0, kRoadSurfaceY, 0});
-    DrawTextured(side, valley, Color{1.12f, 1.12f, 1.12f, 1}, "terrain", GroundTexture());
+    Draw(side, valley, Color{1, 1, 1, 1}, "terrain");
+    side.GetComponent<engine::MeshRenderer>()->set_cast_shadows(false);
     w.roads[k] = &piece;
   }
 
@@ -204,7 +205,8 @@ World BuildWorld(engine::Engine& e) {
   for (int i = 0; i < kWallPieces; ++i) {
     SceneObject& wall = e.CreateObject("kenar" + std::to_string(i + 1));
     wall.transform().SetPosition({-kRoadWidth / 2, kRoadSurfaceY, 0});
-    DrawTextured(wall, hill, Color{1.12f, 1.12f, 1.12f, 1}, "terrain", GroundTexture());
+    Draw(wall, hill, Color{1, 1, 1, 1}, "terrain");
+    wall.GetComponent<engine::MeshRenderer>()->set_cast_shadows(false);
     wall.AddComponent<menuyolscript>();
   }
 

@@ -15,7 +15,7 @@ using engine::Vec3;
 // The ground strips beside the road reach this far from the centre line at most.
 constexpr float kRibbonReachM = 34;
 // Vertices across each strip: the edge, the shoulder, then the slope out to the strip's reach.
-constexpr int kAcross = 12;
+constexpr int kAcross = 8;
 // Straight ground beyond each end of the road, so it does not stop at the edge of a cliff.
 constexpr float kEndRunM = 70;
 // Points of the road between two samples of the hillside and the distance queries.

@@ -15,8 +15,8 @@ namespace scenes {
 
 struct TerrainOptions {
   uint32_t seed = 1;
-  float cell_m = 8;      // spacing of the ground's grid away from the road
-  float margin_m = 280;  // how far the ground reaches beyond the road on every side
+  float cell_m = 10;     // spacing of the ground's grid away from the road
+  float margin_m = 250;  // how far the ground reaches beyond the road on every side
 };
 
 struct TerrainMeshes {

@@ -77,6 +77,7 @@ void BM_Frame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["meshes"] = stats.meshes_drawn;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["glyphs"] = stats.glyphs;
   state.SetLabel((scene == 0 ? std::string("menu") : "level " + std::to_string(scene)) +
                  ", quality " + std::to_string(quality));

@@ -20,7 +20,7 @@ GLuint BuildProgram(const char* name, const char* vertex_source, const char* fra
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
 // The sky behind the scene: a gradient from the horizon to the zenith, brighter towards the sun,
-// drawn on the far plane where nothing else was.
+// drawn on the far plane where nothing else was, as a grid of screen cells with no inputs.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 // Depth from the sun, for the shadow map.

@@ -34,7 +34,8 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
              glGetUniformLocation(m.sky_program, "u_forward"),
              glGetUniformLocation(m.sky_program, "u_horizon"),
              glGetUniformLocation(m.sky_program, "u_zenith"),
-             glGetUniformLocation(m.sky_program, "u_to_sun")};
+             glGetUniformLocation(m.sky_program, "u_to_sun"),
+             glGetUniformLocation(m.sky_program, "u_columns")};
   glGenVertexArrays(1, &m.sky_vao);
   m.ui_program = gl::BuildProgram("UI", gl::kUiVertex, gl::kUiFragment);
   m.text_program = gl::BuildProgram("3D text", gl::kText3dVertex, gl::kText3dFragment);
@@ -380,7 +381,7 @@ unsigned GlRenderer::UploadTexture(const Texture& texture, bool for_scene) {
   }
   if (for_scene) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  for_scene ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                  for_scene ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = for_scene ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -40,6 +40,7 @@ struct RenderStats {
   int glyphs = 0;
   int text_meshes = 0;
   int draw_calls = 0;
+  int64_t triangles = 0;  // of the scene's meshes, shadow pass left out
 };
 
 class GlRenderer {

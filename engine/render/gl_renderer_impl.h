@@ -64,6 +64,8 @@ struct GlRenderer::Impl {
     Mat4 model;
     Color color;
     GLuint texture;
+    float distance;  // from the eye to the nearest point of the bounding sphere
+    bool casts;
   };
   struct Batch {
     GLuint texture = 0;
@@ -88,7 +90,7 @@ struct GlRenderer::Impl {
   } scene_u{};
   GLuint sky_program = 0, sky_vao = 0;
   struct {
-    GLint right, up, forward, horizon, zenith, to_sun;
+    GLint right, up, forward, horizon, zenith, to_sun, columns;
   } sky_u{};
   GLint depth_light_model = -1;
   GLint ui_screen = -1;

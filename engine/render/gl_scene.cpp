@@ -106,8 +106,14 @@ void GlRenderer::RenderScene() {
     const GLuint tex = material && material->main_texture() && !material->main_texture()->released()
                            ? UploadTexture(*material->main_texture(), true)
                            : 0;
-    (color.a < 0.999f ? m.blended : m.items).push_back({g, model, color, tex});
+    const float distance = std::max(0.0f, Vec3::Distance(centre, eye) - radius);
+    (color.a < 0.999f ? m.blended : m.items)
+        .push_back({g, model, color, tex, distance, r->cast_shadows()});
   }
+  // Near things first: what they hide behind them then fails the depth test before it is shaded,
+  // which is most of a software renderer's frame once the ground fills the screen.
+  std::sort(m.items.begin(), m.items.end(),
+            [](const auto& a, const auto& b) { return a.distance < b.distance; });
 
   Mat4 light;
   if (settings_.shadows) light = RenderShadows(ct, eye);
@@ -143,6 +149,7 @@ void GlRenderer::RenderScene() {
     glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshes_drawn;
     ++stats_.draw_calls;
+    stats_.triangles += item.mesh->count / 3;
   };
   for (const auto& item : m.items) draw(item);
   DrawSky(*camera);
@@ -178,8 +185,10 @@ void GlRenderer::DrawSky(const Camera& camera) {
   glUniform3f(m.sky_u.horizon, h.r, h.g, h.b);
   glUniform3f(m.sky_u.zenith, z.r, z.g, z.b);
   glUniform3f(m.sky_u.to_sun, kToSun.x, kToSun.y, kToSun.z);
+  constexpr int kColumns = 12;
+  glUniform1i(m.sky_u.columns, kColumns);
   glBindVertexArray(m.sky_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kColumns * kColumns * 6);
   ++stats_.draw_calls;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -220,6 +229,7 @@ Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
   glUseProgram(m.depth_program);
   const float reach = kShadowRadius * 1.5f;
   for (const auto& item : m.items) {
+    if (!item.casts) continue;
     // Only what stands near the shadowed square can cast into it.
     const Vec3 c = item.model.TransformPoint(item.mesh->centre);
     const float rad = item.mesh->radius * MaxScale(item.model);

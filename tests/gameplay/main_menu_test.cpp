@@ -263,21 +263,18 @@ TEST(MainMenu, TheGroupClimbsAndTheCameraGlidesToThePagesSpot) {
   EXPECT_NEAR(moved.Length(), 10, 0.2) << "10 units a second along its own forward axis";
   EXPECT_GT(moved.y, 0) << "up the road";
   m.kamerasaga();
-  // The spots of the pages stand side by side across the climb: the sideways gap closes, while
-  // along the climb the camera trails the moving spot a little.
-  auto gap = [&] {
-    return std::fabs(menu.Find("MenuCamera").transform().position().x -
-                     menu.Find("kamerayeri2").transform().position().x);
+  // The spots of the pages stand one behind the other along the climb: the camera leaves the
+  // first page's spot and follows the second's, trailing the moving spot a little.
+  auto distance_to = [&](const char* spot) {
+    return Vec3::Distance(menu.Find("MenuCamera").transform().position(),
+                          menu.Find(spot).transform().position());
   };
-  const float start = gap();
-  ASSERT_GT(start, 5);
-  menu.host.StepSeconds(0.8);
-  EXPECT_LT(gap(), start * 0.7f);
-  menu.host.StepSeconds(4);
-  EXPECT_LT(gap(), 0.1f);
-  const float trail = Vec3::Distance(menu.Find("MenuCamera").transform().position(),
-                                     menu.Find("kamerayeri2").transform().position());
-  EXPECT_LT(trail, 10.0f) << "about the speed times the smoothing time";
+  const float start = distance_to("kamerayeri2");
+  ASSERT_GT(start, 10);
+  menu.host.StepSeconds(4.8);
+  // A glide that has settled trails its moving target by the speed times the smoothing time.
+  const Vec3 settled = menu.Find("kamerayeri2").transform().position() - group.forward() * 8;
+  EXPECT_LT(Vec3::Distance(menu.Find("MenuCamera").transform().position(), settled), 1.0f);
 }
 
 TEST(MainMenu, PanelButtonsPlayTheirNamedStates) {
