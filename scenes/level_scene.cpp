@@ -79,12 +79,15 @@ SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float wi
                                             engine::Quat::Euler(0, heading_deg, 0));
   auto& trigger = finish.AddComponent<engine::BoxCollider>(Vec3{width + 2, 5, 4});
   trigger.set_is_trigger(true);
-  // Two posts and a banner mark it.
-  auto gate = std::make_shared<engine::Mesh>();
-  gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {-width / 2 - 0.5f, 0.5f, 0});
-  gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {width / 2 + 0.5f, 0.5f, 0});
-  gate->Append(*engine::Mesh::Box({width + 1.4f, 0.8f, 0.2f}), {0, 3, 0});
-  Draw(finish, gate, Color::FromBytes(230, 40, 40), "finish");
+  // A gate over the road: two posts and a chequered banner between them.
+  auto posts = std::make_shared<engine::Mesh>();
+  posts->Append(*engine::Mesh::Box({0.5f, 5.6f, 0.5f}), {-width / 2 - 0.9f, 0.8f, 0});
+  posts->Append(*engine::Mesh::Box({0.5f, 5.6f, 0.5f}), {width / 2 + 0.9f, 0.8f, 0});
+  Draw(finish, posts, Color::FromBytes(230, 40, 40), "finish");
+  SceneObject& banner = e.CreateObject("finishbanner", &finish);
+  banner.transform().SetLocalPosition({0, 3.1f, 0});
+  DrawTextured(banner, engine::Mesh::Box({width + 1.3f, 1.2f, 0.25f}), Color{1, 1, 1, 1},
+               "finishbanner", CheckerTexture());
   return finish;
 }
 

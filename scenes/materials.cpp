@@ -69,10 +69,11 @@ std::shared_ptr<engine::Texture> RoadTexture() {
 
 std::shared_ptr<engine::Texture> CheckerTexture() {
   static const std::shared_ptr<engine::Texture> texture = [] {
-    constexpr int kS = 64;
-    Painter p(kS, kS);
-    for (int y = 0; y < kS; ++y)
-      for (int x = 0; x < kS; ++x) {
+    // Thirty-two squares along the banner and four across it.
+    constexpr int kW = 256, kH = 32;
+    Painter p(kW, kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
         const int c = ((x / 8 + y / 8) % 2) ? 245 : 25;
         p.Set(x, y, c, c, c);
       }

@@ -1,6 +1,7 @@
 #include "scenes/terrain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace scenes {
@@ -25,6 +26,8 @@ constexpr int kPiecePoints = 40;
 constexpr int kPieceCells = 16;
 // The ground under a road edge lies this far below it, so the road always draws on top.
 constexpr float kBelowEdgeM = 0.04f;
+// The strips start this far in under the road's edges, so no crack opens between the two.
+constexpr float kTuckM = 0.25f;
 
 float SmoothStep(float a, float b, float x) {
   const float t = engine::math::Clamp01((x - a) / (b - a));
@@ -116,6 +119,15 @@ class Ground {
           0.35f + 0.9f * std::sin(s / 85 + phase) + 0.3f * std::sin(s / 31 + phase2), -1.0f, 1.0f));
     }
     SetReaches();
+    for (size_t k = 0; k + 1 < samples_.size(); ++k) {
+      std::array<float, 2> least{kRibbonReachM, kRibbonReachM};
+      const size_t from = samples_[k] > 2 ? samples_[k] - 2 : 0;
+      const size_t to = std::min(stations_.size() - 1, samples_[k + 1] + 2);
+      for (size_t i = from; i <= to; ++i)
+        for (int side = 0; side < 2; ++side)
+          least[side] = std::min(least[side], stations_[i].reach[side]);
+      segment_reach_.push_back(least);
+    }
   }
 
   const std::vector<Station>& stations() const { return stations_; }
@@ -147,7 +159,7 @@ class Ground {
       best.edge_y = a.edge_y[side] + (b.edge_y[side] - a.edge_y[side]) * t;
       best.centre_y = a.centre.y + (b.centre.y - a.centre.y) * t;
       best.half_width = a.half_width + (b.half_width - a.half_width) * t;
-      best.reach = std::min(a.reach[side], b.reach[side]);
+      best.reach = segment_reach_[k][side];
       best.inside = (raw >= 0 || k > 0) && (raw <= 1 || k + 2 < samples_.size());
     }
     return best;
@@ -301,6 +313,8 @@ class Ground {
   Noise noise_;
   std::vector<Station> stations_;
   std::vector<size_t> samples_;
+  // The least reach of the strips along each stretch between two samples, and a little beyond.
+  std::vector<std::array<float, 2>> segment_reach_;
   std::vector<float> hill_;
 };
 
@@ -311,8 +325,7 @@ const Color kRock = Color::FromBytes(124, 118, 110);
 const Color kDarkRock = Color::FromBytes(92, 88, 84);
 const Color kGravel = Color::FromBytes(138, 130, 114);
 const Color kSnow = Color::FromBytes(236, 240, 246);
-const Color kRailMetal = Color::FromBytes(206, 208, 212);
-const Color kPostWood = Color::FromBytes(96, 84, 70);
+const Color kParapet = Color::FromBytes(196, 192, 184);
 
 Color Mix(Color a, Color b, float t) {
   t = engine::math::Clamp01(t);
@@ -344,25 +357,24 @@ void AddQuad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   m.indices.insert(m.indices.end(), {a, b, c, c, b, d});
 }
 
-// A post and the rail from this station to the next, on one side of the road.
-void AddRail(Mesh& m, const Station& a, const Station& b, int side, bool post) {
+// A low parapet from this station to the next, on one side of the road: solid down to the
+// shoulder, so nothing shows through beneath it where the ground falls away behind.
+void AddParapet(Mesh& m, const Station& a, const Station& b, int side) {
   const float sign = side == 1 ? 1.0f : -1.0f;
   const float offset = TerrainProfile::kShoulderM * 0.45f;
   const Vec3 pa = a.centre + a.right * (sign * (a.half_width + offset));
   const Vec3 pb = b.centre + b.right * (sign * (b.half_width + offset));
   const float ya = a.edge_y[side], yb = b.edge_y[side];
-  if (post) m.Append(*Mesh::Box({0.14f, 0.8f, 0.14f}), {pa.x, ya + 0.35f, pa.z}, kPostWood);
-  // The rail: a band between 0.45 and 0.75 m above the edge; the lighting turns its normal
-  // towards the eye, so one face serves both sides.
+  // The lighting turns the normal towards the eye, so one face serves both sides.
   const uint32_t base = static_cast<uint32_t>(m.positions.size());
   for (const auto& [p, y] : {std::pair{pa, ya}, std::pair{pb, yb}}) {
-    m.positions.push_back({p.x, y + 0.45f, p.z});
-    m.positions.push_back({p.x, y + 0.75f, p.z});
+    m.positions.push_back({p.x, y - 0.3f, p.z});
+    m.positions.push_back({p.x, y + 0.7f, p.z});
   }
   m.normals.resize(m.positions.size(), a.right);
   m.uvs.resize(m.positions.size());
   m.colors.resize(base, Color{1, 1, 1, 1});
-  m.colors.resize(m.positions.size(), kRailMetal);
+  m.colors.resize(m.positions.size(), kParapet);
   AddQuad(m, base, base + 1, base + 2, base + 3);
 }
 
@@ -444,14 +456,14 @@ std::shared_ptr<Mesh> BuildMenuValleySide(float edge_x, float length, uint32_t s
       {shoulder + 130, -26, 6},    {shoulder + 180, -12, 14},  {shoulder + 240, 20, 30},
       {shoulder + 320, 70, 50},    {shoulder + 420, 130, 70},  {shoulder + 560, 190, 90}};
   auto m = Sweep(profile, length, 25, seed);
-  // The rail along the drop, a post every 4 m.
+  // The parapet along the drop.
   Station a, b;
   a.right = b.right = Vec3::Right();
   a.half_width = b.half_width = edge_x;
   for (int i = 0; i < 25; ++i) {
     a.centre = {0, 0, -length / 2 + length * static_cast<float>(i) / 25};
     b.centre = {0, 0, -length / 2 + length * static_cast<float>(i + 1) / 25};
-    AddRail(*m, a, b, 1, true);
+    AddParapet(*m, a, b, 1);
   }
   return m;
 }
@@ -485,7 +497,7 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
       for (int k = 0; k < kAcross; ++k) {
         float o;
         if (k == 0)
-          o = s.paved ? s.half_width : 0;
+          o = s.paved ? s.half_width - kTuckM : 0;
         else if (k == 1)
           o = d0;
         else
@@ -494,7 +506,7 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
         const Vec2 q{flat.x, flat.z};
         float y;
         if (k == 0) {
-          y = (s.paved ? s.edge_y[side] : s.centre.y) - kBelowEdgeM;
+          y = (s.paved ? s.edge_y[side] : s.centre.y) - kBelowEdgeM - (s.paved ? 0.06f : 0);
         } else if (k == 1) {
           y = s.edge_y[side] - kBelowEdgeM - 0.06f;
         } else {
@@ -582,7 +594,7 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
   out.collision->indices = strips.indices;
   out.collision->Append(Mesh{grid.positions, {}, {}, {}, grid.indices});
 
-  // Drawn pieces: stretches of the strips with their rails, and tiles of the grid.
+  // Drawn pieces: stretches of the strips with their parapets, and tiles of the grid.
   for (size_t first = 0; first + 1 < n; first += kPiecePoints) {
     const size_t last = std::min(n - 1, first + kPiecePoints);
     std::vector<uint32_t> triangles;
@@ -595,7 +607,7 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
                          strips.indices.begin() + static_cast<long>(t + 3));
     }
     auto piece = Subset(strips, triangles);
-    // A rail where the ground beside the shoulder falls away steeply.
+    // A parapet where the ground beside the shoulder falls away steeply.
     for (size_t i = first; i < last; ++i) {
       if (!st[i].paved || !st[i + 1].paved) continue;
       for (int side = 0; side < 2; ++side) {
@@ -603,7 +615,7 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
         const Vec3 probe2 = strips.positions[strip_index(i + 1, side, std::min(4, kAcross - 1))];
         if (std::max(probe.y - st[i].edge_y[side], probe2.y - st[i + 1].edge_y[side]) > -1.5f)
           continue;
-        AddRail(*piece, st[i], st[i + 1], side, i % 2 == 0);
+        AddParapet(*piece, st[i], st[i + 1], side);
       }
     }
     out.pieces.push_back(std::move(piece));

@@ -1,7 +1,7 @@
 // The ground of a level, shaped from its road when the scene is built: the road lies on it
 // everywhere, cut into the hillside where the slope rises above it and on an embankment where the
-// ground falls away, with gravel shoulders and a rail on the drop side; beyond, the ground climbs
-// into mountains. The same road and seed always give the same ground.
+// ground falls away, with gravel shoulders and a low parapet on the drop side; beyond, the ground
+// climbs into mountains. The same road and seed always give the same ground.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,10 @@ struct TerrainOptions {
 };
 
 struct TerrainMeshes {
-  // Every ground triangle, for one static collider (no rails: they are only drawn).
+  // Every ground triangle, for one static collider (no parapets: they are only drawn).
   std::shared_ptr<engine::Mesh> collision;
   // The ground cut into pieces that the renderer can leave out when they are off screen, with
-  // the rails; coloured per vertex (grass, rock, gravel, snow, metal).
+  // the parapets; coloured per vertex (grass, rock, gravel, snow, concrete).
   std::vector<std::shared_ptr<engine::Mesh>> pieces;
 };
 
@@ -40,7 +40,7 @@ TerrainMeshes BuildTerrain(const std::vector<engine::RoadPoint>& road,
 // Ground beside the menu's straight road, in the frame of one of its pieces (x across, y up from
 // the road's surface, z along it from -length/2 to length/2). Each repeats exactly from one end
 // to the other, so pieces laid end to end join without a seam.
-// The drop side: the shoulder with its rail, the embankment and the valley below, then the
+// The drop side: the shoulder with its parapet, the embankment and the valley below, then the
 // mountains across it; `edge_x` is the road's right edge.
 std::shared_ptr<engine::Mesh> BuildMenuValleySide(float edge_x, float length, uint32_t seed);
 // The hill side, from the road's left edge at x = 0 leftwards: the shoulder and a ditch, a rock

@@ -120,6 +120,34 @@ TEST(Terrain, EveryLevelsRoadLiesOnTheGround) {
   }
 }
 
+// Around every road the ground is whole: each point of the map near the road lies under the road
+// or the ground, so no sky shows through a crack.
+TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
+  for (const LevelData& level : GameLevels()) {
+    const engine::RoadPath path = BuildRoadPath(level);
+    const TerrainMeshes terrain = BuildTerrain(path.points(), {.seed = 1});
+    const Mesh road = engine::BuildRoadMesh(path.points());
+    for (const Vec3& v : terrain.collision->positions)
+      ASSERT_TRUE(std::isfinite(v.y)) << "level " << level.level;
+    const HeightQuery ground(*terrain.collision), surface(road);
+    int holes = 0;
+    std::string first;
+    for (float s = 0; s <= path.length_m(); s += 0.5f) {
+      const Vec3 c = path.PointAt(s);
+      const float heading = path.HeadingAt(s) * engine::math::kDeg2Rad;
+      const Vec3 right{std::cos(heading), 0, -std::sin(heading)};
+      for (float o = -60; o <= 60; o += 0.37f) {
+        const Vec3 p = c + right * o;
+        if (ground.At(p.x, p.z) || surface.At(p.x, p.z)) continue;
+        if (holes++ < 1 || holes % 10 == 0)
+          first += " at " + std::to_string(s) + " m, " + std::to_string(o) + " m across (" +
+                   std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+      }
+    }
+    EXPECT_EQ(holes, 0) << "level " << level.level << first << " (" << holes << " in all)";
+  }
+}
+
 // The same road and seed give the same ground; another seed gives other hills.
 TEST(Terrain, TheGroundIsTheSameOnEveryBuild) {
   const engine::RoadPath path = BuildRoadPath(GameLevels().front());
