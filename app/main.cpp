@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -24,8 +23,15 @@
 
 namespace {
 
+// The signal that asked the program to stop, or 0. The run ends at the next frame, so the store
+// and the log close as at any other exit; a second signal of the kind ends it at once.
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int signal) {
+  g_stop = signal;
+  std::signal(signal, SIG_DFL);
+}
+// The shell's status for a program ended by a signal.
+int StoppedStatus() { return 128 + g_stop; }
 
 std::filesystem::path DefaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -54,14 +60,8 @@ struct FrameDriver {
   }
 };
 
-int RunScript(engine::Engine& engine, const app::Options& options, const FrameDriver& driver) {
-  std::ifstream in(options.script);
-  if (!in) {
-    std::cerr << "harlowmead: cannot read the script " << options.script << "\n";
-    return 1;
-  }
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+int RunScript(engine::Engine& engine, const app::Options& options,
+              const std::vector<std::string>& lines, const FrameDriver& driver) {
   app::ScriptUi ui;
   ui.tap = [](engine::Engine& e, const std::string& name) -> std::string {
     engine::TapResult r = engine::UiSystem::Of(e).Tap(name);
@@ -78,8 +78,14 @@ int RunScript(engine::Engine& engine, const app::Options& options, const FrameDr
     return false;
   };
   ui.frame = [&driver](engine::Engine& e, double dt) { driver.Frame(e, dt); };
+  ui.interrupted = [] { return g_stop != 0; };
   app::ScriptRunner runner(engine, options.dt, std::move(ui), std::cout);
   app::ScriptFailure failure = runner.Run(lines);
+  if (failure.interrupted) {
+    std::cerr << "harlowmead: stopped by a signal at " << options.script << ":" << failure.line
+              << "\n";
+    return StoppedStatus();
+  }
   if (!failure.ok()) {
     std::cerr << options.script << ":" << failure.line << ": " << failure.reason << "\n";
     return 1;
@@ -87,7 +93,7 @@ int RunScript(engine::Engine& engine, const app::Options& options, const FrameDr
   return 0;
 }
 
-int Run(const app::Options& options) {
+int Run(const app::Options& options, const std::vector<std::string>& script) {
   engine::Settings::EnsureLoaded();
 
   engine::EngineConfig config;
@@ -98,6 +104,9 @@ int Run(const app::Options& options) {
   engine::Log::SetFile((config.data_dir / "harlowmead.log").string());
 
   engine::Engine engine(config);
+  // Headless runs lay out and tap on a screen of the window's size; a window resets it to its
+  // drawable's.
+  engine.SetScreenSize(options.window_width, options.window_height);
   // The desktop's system language is the user's locale.
   engine.SetSystemLanguage(app::SystemLanguageFromLocale(app::MessageLocale()));
   // The UI loads its font now, so a missing one stops the program with its path.
@@ -141,11 +150,9 @@ int Run(const app::Options& options) {
   g::txt::GTXTManager::GetInstance().Init();
   engine.LoadSceneNow(0);
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   int status = 0;
   if (!options.script.empty()) {
-    status = RunScript(engine, options, driver);
+    status = RunScript(engine, options, script, driver);
   } else if (options.frames >= 0) {
     // Fast-forward: fixed steps, no waiting.
     for (long i = 0; i < options.frames && !engine.quit_requested() && !g_stop; ++i)
@@ -164,6 +171,7 @@ int Run(const app::Options& options) {
       if (!vsync) std::this_thread::sleep_until(now + pace);
     }
   }
+  if (g_stop && status == 0) status = StoppedStatus();
   if (options.dump_prefs) DumpPrefs();
   return status;
 }
@@ -182,8 +190,22 @@ int main(int argc, char** argv) {
     std::cout << app::Usage();
     return 0;
   }
+  // From here on, so that a signal during start-up too ends the run cleanly at its first frame.
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::vector<std::string> script;
+  if (!options.script.empty()) {
+    std::string error;
+    auto lines = app::ReadScript(options.script, &error);
+    if (!lines) {
+      std::cerr << "harlowmead: the script " << options.script << " " << error << "\n"
+                << app::Usage();
+      return 2;
+    }
+    script = *std::move(lines);
+  }
   try {
-    return Run(options);
+    return Run(options, script);
   } catch (const engine::SettingsError& e) {
     std::cerr << "harlowmead: bad settings: " << e.what() << "\n";
     return 2;

@@ -1,16 +1,22 @@
 #include "app/options.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace app {
 namespace {
 
 long ParseLong(const std::string& option, const std::string& text) {
   char* end = nullptr;
+  errno = 0;
   long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < 0)
-    throw UsageError(option + " needs a whole number of 0 or more, not \"" + text + "\"");
+  if (text.empty() || *end != '\0' || v < 0 || errno == ERANGE)
+    throw UsageError(option + " needs a whole number from 0 to " + std::to_string(LONG_MAX) +
+                     ", not \"" + text + "\"");
   return v;
 }
 
@@ -39,6 +45,16 @@ void ParseWindowSize(const std::string& option, const std::string& text, Options
                      text + "\"");
   o->window_width = w;
   o->window_height = h;
+}
+
+// Made absolute once, here: file addresses are built from it, and a relative one would name a
+// folder under the file system's root.
+std::string ParseDataDir(const std::string& option, const std::string& text) {
+  if (text.empty()) throw UsageError(option + " needs a folder, not an empty value");
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(text, ec);
+  if (ec) throw UsageError(option + " " + text + ": " + ec.message());
+  return absolute.string();
 }
 
 }  // namespace
@@ -74,7 +90,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--data-dir")
-      o.data_dir = value();
+      o.data_dir = ParseDataDir(a, value());
     else if (a == "--frames")
       o.frames = ParseLong(a, value());
     else if (a == "--dt")

@@ -16,7 +16,7 @@ struct Options {
   int window_height = 720;
   bool fullscreen = false;
   bool help = false;
-  std::string data_dir;    // empty: the XDG data directory
+  std::string data_dir;    // absolute; empty: the XDG data directory
   long frames = -1;        // -1: run until quit
   double dt = 1.0 / 60.0;  // the fixed step of headless runs
   std::string script;      // scripted input, headless or in the window

@@ -2,15 +2,27 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
+#include <sstream>
 
+#include "engine/core/file_read.h"
 #include "engine/core/screen_capture.h"
 #include "engine/prefs/prefs.h"
 
 namespace app {
 namespace {
+
+// The most frames one command runs: the largest count a double holds exactly, far beyond any
+// real run, so that no count is rounded or overflows on its way to the frame loop.
+constexpr double kMaxFrames = 9007199254740992.0;  // 2^53
+constexpr const char* kMaxFramesText = "9007199254740992";
+// Scripts are a few hundred lines; a bigger file is not one.
+constexpr size_t kMaxScriptBytes = 16 << 20;
 
 bool ParseDouble(const std::string& text, double* out) {
   char* end = nullptr;
@@ -23,7 +35,28 @@ std::string PrefValueText(const engine::PrefValue& v) {
   return formatted.substr(formatted.find(':') + 1);
 }
 
+// Writes `bytes` to `path`, reporting a short write or a failed close (a full disk).
+std::string WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return std::strerror(errno);
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  const int write_errno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (written && closed) return "";
+  return std::strerror(written ? errno : write_errno);
+}
+
 }  // namespace
+
+std::optional<std::vector<std::string>> ReadScript(const std::string& path, std::string* error) {
+  std::optional<std::string> text = engine::ReadRegularFile(path, kMaxScriptBytes, error);
+  if (!text) return std::nullopt;
+  std::vector<std::string> lines;
+  std::istringstream in(*text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 std::vector<std::string> SplitWords(const std::string& line, std::string* error) {
   std::vector<std::string> words;
@@ -72,13 +105,14 @@ ScriptFailure ScriptRunner::Run(const std::vector<std::string>& lines) {
     std::string error;
     std::vector<std::string> words = SplitWords(line, &error);
     if (error.empty()) error = Execute(words);
+    if (Interrupted()) return {static_cast<int>(i) + 1, "interrupted", true};
     if (!error.empty()) return {static_cast<int>(i) + 1, error};
   }
   return {};
 }
 
 void ScriptRunner::Frames(long n) {
-  for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
+  for (long i = 0; i < n && !engine_.quit_requested() && !Interrupted(); ++i) {
     if (ui_.frame)
       ui_.frame(engine_, dt_);
     else
@@ -97,11 +131,15 @@ std::string ScriptRunner::Execute(const std::vector<std::string>& w) {
     if (auto e = need(2, 2, "wait SECONDS"); !e.empty()) return e;
     double s;
     if (!ParseDouble(w[1], &s) || s < 0) return "wait needs seconds of 0 or more";
+    if (s / dt_ > kMaxFrames)
+      return "wait: " + w[1] + " seconds is too long (a command runs at most " + kMaxFramesText +
+             " frames)";
     Frames(std::lround(s / dt_));
   } else if (cmd == "frames") {
     if (auto e = need(2, 2, "frames N"); !e.empty()) return e;
     double n;
-    if (!ParseDouble(w[1], &n) || n < 0 || n != std::floor(n)) return "frames needs a whole number";
+    if (!ParseDouble(w[1], &n) || n < 0 || n != std::floor(n) || n > kMaxFrames)
+      return std::string("frames needs a whole number from 0 to ") + kMaxFramesText;
     Frames(static_cast<long>(n));
   } else if (cmd == "tap") {
     if (auto e = need(2, 2, "tap NAME"); !e.empty()) return e;
@@ -161,8 +199,16 @@ std::string ScriptRunner::Screenshot(const std::string& path) {
   const int w = engine_.screen_width(), h = engine_.screen_height();
   engine::ScreenPixels shot = engine_.screen_capture().ReadPixels(0, 0, w, h);
   if (shot.width <= 0 || shot.height <= 0) return "screenshot: the screen has no pixels";
-  if (!stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3))
-    return "screenshot: cannot write " + path;
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, shot.width, shot.height, 3, shot.rgb.data(),
+                              shot.width * 3))
+    return "screenshot: cannot encode the picture";
+  if (std::string error = WriteFile(path, png); !error.empty())
+    return "screenshot: cannot write " + path + ": " + error;
   out_ << "screenshot " << path << " " << shot.width << "x" << shot.height << "\n";
   return "";
 }

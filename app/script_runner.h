@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace app {
 struct ScriptFailure {
   int line = 0;  // 1-based; 0 when the script ran to its end
   std::string reason;
+  bool interrupted = false;  // stopped on the user's request, not by the script
   bool ok() const { return line == 0; }
 };
 
@@ -40,6 +42,8 @@ struct ScriptUi {
   // Runs one frame of `dt` seconds; without it the engine's frame alone (headless). The window
   // reads its events before the frame and shows the picture after it.
   std::function<void(engine::Engine&, double dt)> frame;
+  // True once the user has asked the run to stop (Ctrl+C, SIGTERM): no further frame runs.
+  std::function<bool()> interrupted;
 };
 
 class ScriptRunner {
@@ -53,12 +57,17 @@ class ScriptRunner {
   std::string Expect(const std::vector<std::string>& words);
   std::string Screenshot(const std::string& path);
   void Frames(long n);
+  bool Interrupted() const { return ui_.interrupted && ui_.interrupted(); }
 
   engine::Engine& engine_;
   double dt_;
   ScriptUi ui_;
   std::ostream& out_;
 };
+
+// The lines of a script file; nullopt, with `error` saying why, when it is not a regular file of
+// a sensible size or cannot be read.
+std::optional<std::vector<std::string>> ReadScript(const std::string& path, std::string* error);
 
 // Splits a line into words; a double-quoted word may hold spaces and \" escapes.
 std::vector<std::string> SplitWords(const std::string& line, std::string* error);

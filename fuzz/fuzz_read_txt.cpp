@@ -1,5 +1,6 @@
 // Fuzzes the text-table reader, the store it fills and the lookups' formatting.
 //
+// Every table is also read both ways the reader can fill localisation rows, which must agree.
 // The first byte picks what the rest is: a whole table file (key bytes and scrambled gzip), the
 // decompressed text of a table (packed here, so the line and cell rules are reached at once),
 // or a format string for the composite formatting.
@@ -29,7 +30,47 @@ void LookUpEverything(const GTXTStorageLoc& store) {
   }
 }
 
+// The rows of a read as (id, text) pairs, or the error it stopped with.
+struct Outcome {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::string error;
+  bool operator==(const Outcome&) const = default;
+};
+
+class Collect : public g::txt::GTXTStorage {
+ public:
+  void TxtComplete(const g::txt::GTXTList& list) override {
+    for (const auto& row : list) {
+      const auto& loc = dynamic_cast<const g::txt::TXTloc&>(*row);
+      outcome.rows.emplace_back(loc.id, loc.val);
+    }
+  }
+  Outcome outcome;
+};
+
+// The localisation rows built straight from the text must be the rows a filler called row by
+// row makes from a cloned prototype.
+void CompareReadPaths(const std::vector<uint8_t>& file) {
+  auto read = [&](const g::txt::ReadRowExecuter& filler) {
+    Collect storage;
+    try {
+      g::txt::GTXTStorage::ReadTXT(std::span<const uint8_t>(file), storage,
+                                   g::txt::TXTloc("old", "old"), filler);
+    } catch (const g::txt::TxtReadError& e) {
+      storage.outcome.error = e.what();
+    }
+    return storage.outcome;
+  };
+  Outcome direct = read(g::txt::TXTFactory::FillLocRow);
+  Outcome cloned = read([](g::txt::GTXT& row, std::span<const std::string_view> fields,
+                           std::span<const std::string_view> data) {
+    g::txt::TXTFactory::FillLocRow(row, fields, data);
+  });
+  if (!(direct == cloned)) __builtin_trap();
+}
+
 void ReadTable(const std::vector<uint8_t>& file) {
+  CompareReadPaths(file);
   auto store = std::make_shared<GTXTStorageLoc>();
   try {
     GTXTStorageLoc::ReadTXT(std::span<const uint8_t>(file), *store, g::txt::TXTloc(),

@@ -66,13 +66,33 @@ std::string Exponential(double magnitude, int decimals, bool upper) {
   return mantissa + (upper ? "E" : "e") + sign + exp;
 }
 
-std::string Shortest(double d) {
+// The general number text of a finite magnitude: the fewest digits that read back as the same
+// value of its own type (so a float's 0.1 is "0.1"), in fixed notation unless the decimal
+// exponent is below -4 or reaches the type's precision (15 digits for a double, 7 for a float,
+// or as many as the digits need); then d.dddE+XX with at least two exponent digits.
+std::string GeneralText(double magnitude, bool single) {
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d);
-  std::string s(buf, res.ptr);
-  for (char& c : s)
-    if (c == 'e') c = 'E';
-  return s;
+  auto res = single
+                 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(magnitude),
+                                 std::chars_format::scientific)
+                 : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));  // "d.ddde-XX" or "de+XX"
+  size_t e = sci.find('e');
+  std::string digits(1, sci[0]);
+  if (e > 1) digits.append(sci.substr(2, e - 2));
+  int exponent = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+  const int precision = std::max(static_cast<int>(digits.size()), single ? 7 : 15);
+  if (exponent < -4 || exponent >= precision) {
+    std::string out(1, digits[0]);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    std::string exp_digits = std::to_string(std::abs(exponent));
+    return out + (exponent < 0 ? "E-" : "E+") + PadLeft(exp_digits, 2, '0');
+  }
+  if (exponent < 0) return "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  const auto int_len = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= int_len) return digits + std::string(int_len - digits.size(), '0');
+  return digits.substr(0, int_len) + "." + digits.substr(int_len);
 }
 
 bool AllZero(std::string_view digits) { return digits.find_first_not_of("0.,") == digits.npos; }
@@ -83,6 +103,7 @@ struct Number {
   bool is_integer = true;
   uint64_t integer = 0;  // |value| for integers
   double real = 0;       // |value| for floating point
+  bool single = false;   // `real` holds a float
   uint64_t twos_complement = 0;
   int bits = 64;
 };
@@ -264,7 +285,7 @@ std::string StandardFormat(const Number& n, char letter, int precision) {
     case 'g':
       if (precision <= 0) {
         if (n.is_integer) return Signed(n, IntegerDigits(n));
-        return Signed(n, Shortest(n.real));
+        return Signed(n, GeneralText(n.real, n.single));
       } else {
         double magnitude = n.is_integer ? static_cast<double>(n.integer) : n.real;
         char buf[128];
@@ -320,12 +341,30 @@ std::string FormatArg::Format(std::string_view format) const {
     n.integer = u->v;
     n.twos_complement = u->v;
   } else {
-    double d = std::get<double>(value_);
+    const float* f = std::get_if<float>(&value_);
+    double d = f ? static_cast<double>(*f) : std::get<double>(value_);
+    n.single = f != nullptr;
     n.is_integer = false;
     n.negative = std::signbit(d) && d != 0;
     n.real = std::fabs(d);
   }
   return FormatNumber(n, format);
+}
+
+std::string TurnLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] == 'n') {
+      out.append(text, start, at - start);
+      out += '\n';
+      start = at + 2;
+      ++at;
+    }
+  }
+  out.append(text, start);
+  return out;
 }
 
 std::string CompositeFormat(std::string_view format, std::span<const FormatArg> args) {

@@ -33,7 +33,8 @@ class FormatArg {
            !std::is_same_v<T, char>) FormatArg(T v)
       : value_(UInt{static_cast<uint64_t>(v)}) {}
   FormatArg(double d) : value_(d) {}
-  FormatArg(float f) : value_(static_cast<double>(f)) {}
+  // A float keeps its type: its text is the shortest one that reads back as the same float.
+  FormatArg(float f) : value_(f) {}
 
   // The argument's text under `format` (the part after the colon; empty for none). A text or a
   // bool ignores the format. Numbers take the standard formats D, X, N, F, E and G with an
@@ -48,8 +49,12 @@ class FormatArg {
   struct UInt {
     uint64_t v;
   };
-  std::variant<std::string, bool, Int, UInt, double> value_;
+  std::variant<std::string, bool, Int, UInt, double, float> value_;
 };
+
+// `text` with every backslash-n pair turned into a line break, in one pass from the left: the
+// escape of the stored texts.
+std::string TurnLineBreaks(std::string_view text);
 
 // `format` with each placeholder replaced by its argument's text. Throws FormatError.
 std::string CompositeFormat(std::string_view format, std::span<const FormatArg> args);

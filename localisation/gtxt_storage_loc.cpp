@@ -34,9 +34,16 @@ static const bool kLocStaticsReset = engine::RegisterStaticReset(LocStatics::Res
 void GTXTStorageLoc::TxtComplete(const GTXTList& dataList) {
   mDataDic.reserve(mDataDic.size() + dataList.size());
   for (const auto& row : dataList) {
-    auto* loc = dynamic_cast<TXTloc*>(row.get());
+    if (!row) continue;
+    // The reader's rows are exactly TXTloc; only other types need the full cast.
+    GTXT& any = *row;
+    auto* loc =
+        typeid(any) == typeid(TXTloc) ? static_cast<TXTloc*>(&any) : dynamic_cast<TXTloc*>(&any);
     if (!loc) continue;
-    auto [it, added] = mDataDic.try_emplace(loc->id, row, loc);
+    // A view of a viewed id shares the text the row keeps alive; an id of the row's own could
+    // be assigned after indexing, so the key takes a copy of it.
+    RowText key = loc->id.owned() ? RowText(loc->id) : RowText::Viewing(loc->id);
+    auto [it, added] = mDataDic.try_emplace(std::move(key), row, loc);
     if (!added) engine::Log::Line("Found DUPLICATE id: " + loc->id);
   }
   Instance = weak_from_this().lock();
@@ -73,21 +80,7 @@ std::string GTXTStorageLoc::GetText(std::string_view id, std::initializer_list<F
   return std::string(id);
 }
 
-std::string GTXTStorageLoc::CleanStr(std::string_view str) {
-  std::string out;
-  out.reserve(str.size());
-  size_t start = 0;
-  for (size_t at = str.find('\\'); at != std::string_view::npos; at = str.find('\\', at + 1)) {
-    if (at + 1 < str.size() && str[at + 1] == 'n') {
-      out.append(str, start, at - start);
-      out += '\n';
-      start = at + 2;
-      ++at;
-    }
-  }
-  out.append(str, start);
-  return out;
-}
+std::string GTXTStorageLoc::CleanStr(std::string_view str) { return TurnLineBreaks(str); }
 
 std::string_view GTXTStorageLoc::LanguageName(ELanguage language) {
   switch (language) {

@@ -5,14 +5,15 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "localisation/composite_format.h"
-#include "services/plugin_script.h"
 #include "localisation/gtxt.h"
+#include "services/plugin_script.h"
 
 namespace g::txt {
 
@@ -60,8 +61,17 @@ class GTXTStorageLoc : public GTXTStorage, public std::enable_shared_from_this<G
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  // The rows by id; ids compare exactly.
-  std::unordered_map<std::string, std::shared_ptr<TXTloc>, IdHash, std::equal_to<>> mDataDic;
+
+ private:
+  // The index's nodes, all made at once when a table completes and never freed one by one.
+  // Declared before the index, which uses it.
+  std::pmr::monotonic_buffer_resource nodes_;
+
+ public:
+  // The rows by id; ids compare exactly. A key views the text of its row's id when that id is
+  // itself a view of the table, which the entry keeps alive (a copy of the index owns its keys).
+  std::pmr::unordered_map<RowText, std::shared_ptr<TXTloc>, IdHash, std::equal_to<>> mDataDic{
+      &nodes_};
 
   // The last completed store; null until a table has been completed.
   static std::shared_ptr<GTXTStorageLoc> Instance;

@@ -8,7 +8,10 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/static_reset.h"
+#include "engine/core/time.h"
 #include "engine/net/web_request.h"
+#include "engine/ui/text_cut.h"
 #include "engine/ui/texture.h"
 #include "localisation/gtxt_storage_loc.h"
 #include "promo/more_game_checker.h"
@@ -21,6 +24,21 @@ namespace fs = std::filesystem;
 using GameEntry = MoreGameLoader::GameEntry;
 
 constexpr const char* kPlaceholderName = "null_game";
+// Far beyond what a slot shows of a title and of a description.
+constexpr size_t kMaxTitleChars = 64;
+constexpr size_t kMaxDescChars = 256;
+
+// The frame of the last icon decode. Icons decode one a frame: a page of large icons whose
+// downloads end together spreads its decoding over frames instead of stalling one of them.
+int64_t g_last_decode_frame = -1;
+const bool kDecodeResetRegistered = engine::RegisterStaticReset([] { g_last_decode_frame = -1; });
+
+// Takes this frame's decode; false when another icon has it.
+bool TakeDecodeTurn() {
+  if (engine::Time::frame_count() == g_last_decode_frame) return false;
+  g_last_decode_frame = engine::Time::frame_count();
+  return true;
+}
 
 // The entry's text under `key`; a list that lacks the key counts as giving no text.
 const std::string& Value(const GameEntry& entry, std::string_view key) {
@@ -33,8 +51,14 @@ const std::string& Value(const GameEntry& entry, std::string_view key) {
 
 void GameInfoItemScript::Init(const GameEntry& dict) {
   const bool chinese = g::txt::GTXTStorageLoc::GetLanguage() == ELanguage::zh;
-  if (m_Title) m_Title->SetText(Value(dict, chinese ? "title_zh" : "title_en"));
-  if (m_Desc) m_Desc->SetText(Value(dict, chinese ? "desc_zh" : "desc_en"));
+  // The texts come from the server: bounded, so no entry costs the page more than a short
+  // label to shape.
+  if (m_Title)
+    m_Title->SetText(
+        engine::CutToChars(Value(dict, chinese ? "title_zh" : "title_en"), kMaxTitleChars));
+  if (m_Desc)
+    m_Desc->SetText(
+        engine::CutToChars(Value(dict, chinese ? "desc_zh" : "desc_en"), kMaxDescChars));
   // The id comes from the server: escaped, it stays the last part of the store's path.
   m_AppleIdUrl = "https://" + engine::Settings::GetString("services.more_games.store_host") +
                  (chinese ? "/cn/app/id" : "/us/app/id") +
@@ -62,23 +86,31 @@ engine::Routine GameInfoItemScript::SetIcon(std::string url) {
   std::optional<fs::path> icon_file;
   if (folder && promo::IsPlainFileName(name)) icon_file = fs::path(*folder + "/" + name);
 
+  const engine::RequestLimits limits = engine::RequestLimits::Of("icon");
   std::error_code ec;
   if (icon_file && fs::is_regular_file(*icon_file, ec)) {
-    auto stored = engine::WebRequest::Get(promo::FileAddress(icon_file->string()));
+    auto stored = engine::WebRequest::Get(promo::FileAddress(icon_file->string()), limits);
     co_await engine::WaitFor(*stored);
     if (!stored->error().empty()) co_return;
+    while (!TakeDecodeTurn()) co_await engine::NextFrame();
     if (auto picture = stored->texture(); picture && m_RawImage) m_RawImage->SetTexture(picture);
     co_return;
   }
 
   // Only the network: a list must not have the game read the player's own files.
   if (!promo::IsWebAddress(url)) co_return;
-  auto download = engine::WebRequest::Get(url);
+  auto download = engine::WebRequest::Get(url, limits);
   co_await engine::WaitFor(*download);
   if (!promo::RequestFailure(*download).empty()) co_return;
   // A stored icon is never fetched again, so only a picture is worth storing.
+  while (!TakeDecodeTurn()) co_await engine::NextFrame();
   std::shared_ptr<engine::Texture> picture = download->texture();
-  if (!picture) co_return;
+  if (!picture) {
+    // A picture beyond the pixel limit is the one refusal worth telling: the server sent one.
+    if (download->picture_too_large())
+      engine::Log::Line("MoreGame icon refused: " + download->picture_error());
+    co_return;
+  }
   if (icon_file) {
     if (std::string failure = promo::WriteWholeFile(*icon_file, download->bytes());
         !failure.empty())

@@ -44,6 +44,8 @@ void MoreGameChecker::Awake() {
   std::error_code ec;
   if (!fs::exists(*LocalPath, ec)) fs::create_directories(*LocalPath, ec);
   if (ec) engine::Log::Line("MoreGame folder " + *LocalPath + ": " + ec.message());
+  if (int stale = promo::RemoveStaleParts(*LocalPath); stale > 0)
+    engine::Log::Line("MoreGame removed " + std::to_string(stale) + " unfinished file(s)");
   StartRoutine("StartCheck", StartCheck());
   game_object().engine().DontDestroyOnLoad(game_object());
 }
@@ -65,25 +67,28 @@ engine::Routine MoreGameChecker::StartCheck() {
   const fs::path md5_file = *LocalPath + "/" + promo::FileNameOf(*appleMd5Url);
   std::error_code ec;
   const bool had_list = fs::is_regular_file(list_file, ec);
+  const engine::RequestLimits md5_limits = engine::RequestLimits::Of("promo_checksum");
   std::string stored_md5;
+  // A stored checksum beyond what a reply may hold matches none, so the list is fetched again.
   if (had_list && fs::is_regular_file(md5_file, ec))
-    stored_md5 = promo::ReadWholeFile(md5_file).value_or("");
+    stored_md5 =
+        promo::ReadWholeFile(md5_file, static_cast<uintmax_t>(md5_limits.max_bytes)).value_or("");
 
-  auto md5 = engine::WebRequest::Get(*appleMd5Url);
+  auto md5 = engine::WebRequest::Get(*appleMd5Url, md5_limits);
   co_await engine::WaitFor(*md5);
   if (std::string failure = promo::RequestFailure(*md5); !failure.empty()) {
     HasGames = had_list;
     engine::Log::Line("check md5 failed: " + failure);
     co_return;
   }
-  if (md5->text() == stored_md5) {
+  if (md5->text_view() == stored_md5) {
     HasGames = true;
     engine::Log::Line("allreay the latest! No need to update!");
     co_return;
   }
 
   const std::vector<uint8_t> md5_bytes = md5->bytes();
-  auto list = engine::WebRequest::Get(*appleUrl);
+  auto list = engine::WebRequest::Get(*appleUrl, engine::RequestLimits::Of("promo_list"));
   co_await engine::WaitFor(*list);
   if (promo::RequestFailure(*list).empty()) {
     // The checksum is stored only beside the list it belongs to: were it stored after a failed

@@ -1,7 +1,6 @@
 #include "promo/more_game_loader.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/static_reset.h"
@@ -52,44 +51,22 @@ void MoreGameLoader::Update() {
 engine::Routine MoreGameLoader::StartLoad() {
   const std::optional<std::string> path = MoreGameChecker::GetLocalApple();
   if (!path) co_return;
-  auto request = engine::WebRequest::Get(promo::FileAddress(*path));
+  // The stored list gets the limit of a downloaded one: an older, larger file is refused whole.
+  auto request =
+      engine::WebRequest::Get(promo::FileAddress(*path), engine::RequestLimits::Of("promo_list"));
   co_await engine::WaitFor(*request);
   if (!request->error().empty()) {
     engine::Log::Line(request->error());
     co_return;
   }
   try {
-    GameList = ParseGameList(request->text());
+    GameList = ParseGameList(request->text_view(), ListLimits::FromSettings());
   } catch (const GameListError& e) {
     engine::Log::Line(std::string("MoreGame list rejected: ") + e.what());
     co_return;
   }
   if (!GameList->empty()) engine::Log::Line("Load MoreGame Done!");
   if (onMoreGameLoad) onMoreGameLoad(GameList);
-}
-
-MoreGameLoader::GameListData MoreGameLoader::ParseGameList(std::string_view text) {
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw GameListError(e.what());
-  }
-  if (!json.is_array()) throw GameListError("the list is not a JSON array");
-  GameListData list;
-  for (size_t i = 0; i < json.size(); ++i) {
-    const nlohmann::json& entry = json[i];
-    if (!entry.is_object())
-      throw GameListError("entry " + std::to_string(i) + " is not a JSON object");
-    GameEntry game;
-    for (const auto& [key, value] : entry.items()) {
-      if (!value.is_string())
-        throw GameListError("entry " + std::to_string(i) + ", key \"" + key + "\": not a text");
-      game.emplace(key, value.get<std::string>());
-    }
-    list.push_back(std::move(game));
-  }
-  return list;
 }
 
 bool MoreGameLoader::CanSwitchOn(const std::optional<GameListData>& list) {

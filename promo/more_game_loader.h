@@ -50,7 +50,18 @@ class MoreGameLoader : public engine::Script {
   // Switches every registered button on when a list with entries has been read.
   void ShowButton();
 
-  // Parses a promotion list. Throws GameListError.
+  // What one list may hold: the parse of a list costs about a microsecond per value, so the
+  // count of entries and of keys bounds its time on the main thread. Settings
+  // "net.limits.promo_list.max_entries" and "net.limits.promo_list.max_keys".
+  struct ListLimits {
+    size_t max_entries = 256;
+    size_t max_keys = 16;  // in one entry
+    static ListLimits FromSettings();
+  };
+  // Parses a promotion list. Throws GameListError, also for a list beyond the limits, which
+  // is refused before it is parsed.
+  static GameListData ParseGameList(std::string_view text, const ListLimits& limits);
+  // The same within the default limits.
   static GameListData ParseGameList(std::string_view text);
 
  private:

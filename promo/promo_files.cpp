@@ -1,8 +1,10 @@
 #include "promo/promo_files.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -27,6 +29,8 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 namespace {
+
+constexpr std::string_view kPartMark = ".part-";
 
 bool IsAsciiAlnum(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -66,20 +70,22 @@ bool IsWebAddress(std::string_view address) {
   return starts("http://") || starts("https://");
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, uintmax_t max_bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text;
   char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    if (text.size() + static_cast<uintmax_t>(in.gcount()) > max_bytes) return std::nullopt;
     text.append(buffer, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) return std::nullopt;
   return text;
 }
 
 std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   std::filesystem::path temp = path;
-  temp += ".part-" + std::to_string(getpid());
+  temp += std::string(kPartMark) + std::to_string(getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (out)
@@ -100,6 +106,29 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::span<const ui
     return "cannot replace " + path.string() + ": " + ec.message();
   }
   return "";
+}
+
+int RemoveStaleParts(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code type_ec;
+    if (!entry.is_regular_file(type_ec)) continue;
+    const std::string name = entry.path().filename().string();
+    const size_t mark = name.rfind(kPartMark);
+    if (mark == std::string::npos || mark == 0) continue;
+    const std::string digits = name.substr(mark + kPartMark.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // A part of another process that still runs (a second copy of the game) is its write in
+    // progress; this process has written nothing yet.
+    if (pid != getpid() && pid > 0 && (kill(pid, 0) == 0 || errno == EPERM)) continue;
+    std::error_code remove_ec;
+    if (std::filesystem::remove(entry.path(), remove_ec)) ++removed;
+  }
+  return removed;
 }
 
 std::string RequestFailure(const engine::WebRequest& request) {

@@ -34,12 +34,19 @@ std::string EscapeAddressPart(std::string_view text);
 // Whether a web address (as opposed to a local file) reaches the network: http or https.
 bool IsWebAddress(std::string_view address);
 
-// The whole file as text; nullopt when it cannot be read (a folder, a missing file).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The whole file as text; nullopt when it cannot be read (a folder, a missing file) or holds
+// more than `max_bytes`.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         uintmax_t max_bytes = UINTMAX_MAX);
 
 // Replaces the file whole: the bytes go to a temporary file beside it that then takes its name,
 // so a failed write leaves the old file as it was. Returns the reason of a failure, or "".
 std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Removes the temporary files that writes of processes no longer running left in `folder`
+// (a kill between the write and the rename); returns how many went. Called at start-up, before
+// this process writes there.
+int RemoveStaleParts(const std::filesystem::path& folder);
 
 // The failure of a finished request: the client's error text, or "HTTP <status>" for an HTTP
 // reply whose status is no success (the body is then the server's error page, not the file

@@ -47,6 +47,11 @@ constexpr ui::LocalisedText kEndTexts[] = {
     {"resume", "resume"},
     {"video", "video_btn"},
 };
+constexpr ui::LocalisedText kDrivingTexts[] = {
+    {"gamemode", "handling_drift"},
+    {"brake", "brake"},
+    {"gas", "gas"},
+};
 
 void BuildRoad(engine::Engine& e, const engine::RoadPath& path, int level) {
   SceneObject& road = engine::AddRoad(e, path.points(), "road");
@@ -122,17 +127,22 @@ struct EndCanvas {
   SceneObject* video;
 };
 
+// The end pictures: a panel in the middle of the screen with its title at the top and the
+// buttons that leave the level along the bottom.
+constexpr Vec2 kPictureSize{680, 500};
+constexpr Vec2 kLeaveButton{240, ui::kMinControl};
+
 SceneObject& Picture(SceneObject& parent, const std::string& name, const std::string& title) {
-  engine::Image& panel = ui::Panel(parent, name, {0, 0}, {640, 440}, ui::kDark);
-  ui::Label(panel.game_object(), name + "_title", {0, 160}, {600, 70}, title, 48, ui::kAccent);
+  engine::Image& panel = ui::Panel(parent, name, {0, 0}, kPictureSize, ui::kDark);
+  ui::Label(panel.game_object(), name + "_title", {0, 190}, {640, 80}, title, 48, ui::kAccent);
   panel.game_object().SetActive(false);
   return panel.game_object();
 }
 
 void LeaveButtons(SceneObject& picture, const std::string& prefix, oyunkontrol& c) {
-  ui::MakeButton(picture, prefix + "restart", {-130, -150}, {220, 70}, "RESTART",
+  ui::MakeButton(picture, prefix + "restart", {-140, -180}, kLeaveButton, "RESTART",
                  Call(c, &oyunkontrol::restart));
-  ui::MakeButton(picture, prefix + "menu", {130, -150}, {220, 70}, "MENU",
+  ui::MakeButton(picture, prefix + "menu", {140, -180}, kLeaveButton, "MENU",
                  Call(c, &oyunkontrol::menu));
 }
 
@@ -143,16 +153,16 @@ EndCanvas BuildEndCanvas(engine::Engine& e, engine::EventSystem& events, oyunkon
   end.canvas = &canvas;
 
   end.finish = &Picture(canvas, "finishimage", "LEVEL COMPLETE");
-  end.finish_time = &ui::Label(*end.finish, "finishtime", {0, 70}, {600, 60}, "", 36);
-  end.best_time = &ui::Label(*end.finish, "besttime", {0, 10}, {600, 60}, "", 36);
+  end.finish_time = &ui::Label(*end.finish, "finishtime", {0, 110}, {620, 56}, "", 36);
+  end.best_time = &ui::Label(*end.finish, "besttime", {0, 50}, {620, 56}, "", 36);
   LeaveButtons(*end.finish, "finish", c);
   // The last level has no next one to offer.
   if (level < kLastLevel)
-    ui::MakeButton(*end.finish, "nextlevel", {0, -70}, {300, 70}, "NEXT LEVEL",
+    ui::MakeButton(*end.finish, "nextlevel", {0, -60}, {340, ui::kMinControl}, "NEXT LEVEL",
                    Call(c, &oyunkontrol::nextlevel), ui::kAccent);
 
   end.time_up = &Picture(canvas, "timeupimage", "TIME UP");
-  end.video = &ui::MakeButton(*end.time_up, "video", {0, 40}, {420, 80}, "WATCH A VIDEO TO UNLOCK",
+  end.video = &ui::MakeButton(*end.time_up, "video", {0, 20}, {600, 140}, "WATCH A VIDEO TO UNLOCK",
                               Call(c, &oyunkontrol::videoizle), ui::kAccent)
                    .game_object();
   end.video->SetActive(false);
@@ -162,7 +172,7 @@ EndCanvas BuildEndCanvas(engine::Engine& e, engine::EventSystem& events, oyunkon
   LeaveButtons(*end.load_fell, "fell", c);
 
   end.pause = &Picture(canvas, "pauseimage", "PAUSED");
-  ui::MakeButton(*end.pause, "resume", {0, 30}, {300, 80}, "RESUME",
+  ui::MakeButton(*end.pause, "resume", {0, 20}, {340, 100}, "RESUME",
                  Call(c, &oyunkontrol::resumebutton), ui::kAccent);
   LeaveButtons(*end.pause, "pause", c);
 
@@ -182,10 +192,16 @@ EndCanvas BuildEndCanvas(engine::Engine& e, engine::EventSystem& events, oyunkon
   return end;
 }
 
-void DriveButtonFor(SceneObject& canvas, const std::string& name, Vec2 pos,
+// The driving buttons sit in the bottom corners, steering on the left and the pedals on the
+// right, where the thumbs rest.
+constexpr float kDriveButton = 140;
+constexpr float kMargin = 24;
+
+void DriveButtonFor(SceneObject& canvas, const std::string& name, Vec2 corner, Vec2 offset,
                     const std::string& caption, DriveButton which) {
-  engine::Button& b =
-      ui::MakeButton(canvas, name, pos, {120, 120}, caption, nullptr, {1, 1, 1, 0.35f});
+  engine::Button& b = ui::MakeButton(canvas, name, {}, {kDriveButton, kDriveButton}, caption,
+                                     nullptr, {1, 1, 1, 0.35f});
+  ui::Pin(b.game_object(), corner, offset);
   b.on_down().AddListener([which] { HoldDriveInput(which, true); });
   b.on_up().AddListener([which] { HoldDriveInput(which, false); });
 }
@@ -198,15 +214,32 @@ struct DrivingCanvas {
 
 DrivingCanvas BuildDrivingCanvas(engine::Engine& e, engine::EventSystem& events, oyunkontrol& c) {
   SceneObject& canvas = ui::MakeCanvas(e, "gameplaycanvas", 5, events).game_object();
-  engine::Text& countdown = ui::Label(canvas, "countdown", {0, 320}, {300, 70}, "", 52, ui::kWhite);
-  ui::MakeButton(canvas, "pause", {580, 300}, {90, 90}, "II", Call(c, &oyunkontrol::pausebutton));
+  engine::Text& countdown = ui::Label(canvas, "countdown", {}, {300, 70}, "", 52, ui::kWhite);
+  ui::Pin(countdown.game_object(), ui::kTop, {0, -kMargin});
+  engine::Button& pause =
+      ui::MakeButton(canvas, "pause", {}, {100, 100}, "II", Call(c, &oyunkontrol::pausebutton));
+  ui::Pin(pause.game_object(), ui::kTopRight, {-kMargin, -kMargin});
   engine::Button& mode =
-      ui::MakeButton(canvas, "gamemode", {470, 300}, {90, 90}, "DRIFT",
+      ui::MakeButton(canvas, "gamemode", {}, {180, 100}, "DRIFT",
                      Call(c, &oyunkontrol::changegamemode), Color::FromBytes(133, 133, 133, 255));
-  DriveButtonFor(canvas, "left", {-560, -260}, "<", DriveButton::kLeft);
-  DriveButtonFor(canvas, "right", {-410, -260}, ">", DriveButton::kRight);
-  DriveButtonFor(canvas, "brake", {410, -260}, "BRAKE", DriveButton::kBrake);
-  DriveButtonFor(canvas, "gas", {560, -260}, "GAS", DriveButton::kGas);
+  ui::Pin(mode.game_object(), ui::kTopRight, {-kMargin * 2 - 100, -kMargin});
+  // The switch turns the button white in drift: its caption follows, dark on light.
+  mode.game_object()
+      .GetComponentInChildren<engine::Text>()
+      ->game_object()
+      .AddComponent<ContrastCaption>();
+  const float step = kDriveButton + kMargin;
+  DriveButtonFor(canvas, "left", ui::kBottomLeft, {kMargin, kMargin}, ui::kArrowLeft,
+                 DriveButton::kLeft);
+  DriveButtonFor(canvas, "right", ui::kBottomLeft, {kMargin + step, kMargin}, ui::kArrowRight,
+                 DriveButton::kRight);
+  DriveButtonFor(canvas, "brake", ui::kBottomRight, {-kMargin - step, kMargin}, "BRAKE",
+                 DriveButton::kBrake);
+  DriveButtonFor(canvas, "gas", ui::kBottomRight, {-kMargin, kMargin}, "GAS", DriveButton::kGas);
+  // The wheel takes the steering buttons' corner while it steers.
+  canvas.AddComponent<WheelHidesSteeringButtons>().buttons = {canvas.FindChild("left"),
+                                                              canvas.FindChild("right")};
+  ui::LocaliseTexts(canvas, kDrivingTexts);
   return {&canvas, &countdown, mode.game_object().GetComponent<engine::Image>()};
 }
 

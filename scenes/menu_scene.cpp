@@ -1,6 +1,7 @@
 #include "scenes/menu_scene.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/mesh.h"
 #include "engine/ui/ui.h"
@@ -8,6 +9,7 @@
 #include "gameplay/bolumbilgileri.h"
 #include "gameplay/menu_road.h"
 #include "gameplay/menukontrol.h"
+#include "localisation/gtxt_storage_loc.h"
 #include "promo/icon_switches.h"
 #include "scenes/ad_objects.h"
 #include "scenes/level_data.h"
@@ -47,6 +49,13 @@ constexpr float kCameraPitchDeg = 2;
 // the road for the first minutes of a visit.
 constexpr float kWallStep = 99.969f;
 constexpr int kWallPieces = 10;
+// Panels that slide away go this far below the middle of the screen: past the bottom edge of
+// the tallest canvas (a portrait screen's).
+constexpr float kHiddenBelow = 1800;
+// Controls on the screen's edges keep this far from them.
+constexpr float kEdge = 24;
+// The colour the menu gives the steering and quality choices it makes.
+constexpr Color kChosen = Color::FromBytes(246, 168, 0, 255);
 
 // Labels that take their text from the table: the object (or its caption) and the text's id.
 constexpr ui::LocalisedText kMenuTexts[] = {
@@ -114,13 +123,15 @@ SceneObject& BuildPersistentObjects(engine::Engine& e) {
 }
 
 void BuildBubble(engine::Engine& e, engine::EventSystem& events) {
+  // The first bubble serves every scene and stays for the process; a later menu load reuses it
+  // instead of leaving one more canvas behind.
+  if (BubbleInfoUI::Instance) return;
   SceneObject& canvas = ui::MakeCanvas(e, "bubblecanvas", 50, events).game_object();
   engine::RectTransform& holder = engine::CreateUiObject(canvas, "bubble", {0, 120}, {900, 80});
   engine::Text& text =
       ui::Label(holder.game_object(), "bubbletext", {0, 0}, {900, 80}, "", 40, ui::kAccent);
   text.game_object().SetActive(false);
   holder.game_object().AddComponent<BubbleInfoUI>().m_Text = &text;
-  // The first bubble serves every scene, so it stays for the process.
   e.DontDestroyOnLoad(canvas);
 }
 
@@ -235,20 +246,68 @@ struct LevelButtons {
   std::vector<Ref<engine::Text>> labels;
 };
 
+// Shows on the level panel what the page holds: the vehicle, the page's place among the five,
+// the level each button starts and which of them are locked.
+class LevelPageLabels : public engine::Script {
+ public:
+  Ref<menukontrol> menu;
+  Ref<engine::Text> vehicle, page;
+  std::vector<Ref<engine::Text>> numbers, locks;
+
+  void Update() override {
+    if (!menu) return;
+    const auto* table = g::txt::GTXTStorageLoc::Instance.get();
+    if (menu->hangiotobus == shown_page_ && menu->hangibolumacik == shown_unlocked_ &&
+        table == shown_table_)
+      return;
+    shown_page_ = menu->hangiotobus;
+    shown_unlocked_ = menu->hangibolumacik;
+    shown_table_ = table;
+    using g::txt::GTXTStorageLoc;
+    if (vehicle)
+      vehicle->SetText(GTXTStorageLoc::GetText("vehicle_" + std::to_string(shown_page_), {}));
+    if (page) page->SetText(GTXTStorageLoc::GetText("vehicle_page", {shown_page_, kPages}));
+    for (size_t s = 0; s < numbers.size(); ++s) {
+      const int level = 5 * (shown_page_ - 1) + static_cast<int>(s) + 1;
+      if (numbers[s]) numbers[s]->SetText(GTXTStorageLoc::GetText("level_n", {level}));
+      if (s < locks.size() && locks[s]) {
+        locks[s]->SetText(GTXTStorageLoc::GetText("level_locked", {}));
+        locks[s]->game_object().SetActive(level > shown_unlocked_);
+      }
+    }
+  }
+
+ private:
+  int shown_page_ = 0, shown_unlocked_ = 0;
+  const void* shown_table_ = nullptr;
+};
+
+constexpr float kLevelButton = 180;
+constexpr float kLevelSpacing = 206;
+
 LevelButtons BuildLevelPanel(SceneObject& canvas, menukontrol& m) {
   LevelButtons out;
-  engine::RectTransform& panel = engine::CreateUiObject(canvas, "levelpanel", {}, {1100, 260});
-  m.bolumleranim = &Slide(panel.game_object(), "menubolumleranimduzu", "menubolumleranimtersi",
-                          {0, -40}, {0, -900});
+  engine::RectTransform& panel = engine::CreateUiObject(canvas, "levelpanel", {}, {1100, 420});
+  SceneObject& p = panel.game_object();
+  m.bolumleranim =
+      &Slide(p, "menubolumleranimduzu", "menubolumleranimtersi", {0, -20}, {0, -kHiddenBelow});
+  auto& labels = p.AddComponent<LevelPageLabels>();
+  labels.menu = m;
+  labels.vehicle = &ui::Label(p, "vehiclename", {0, 175}, {760, 60}, "", 44, ui::kAccent);
+  labels.page = &ui::Label(p, "vehiclepage", {0, 125}, {760, 40}, "", 28);
   for (int s = 0; s < 5; ++s) {
     const std::string n = std::to_string(s + 1);
-    engine::Button& b = ui::MakeButton(
-        panel.game_object(), "bolum" + n, {-440.0f + 220.0f * static_cast<float>(s), 20},
-        {180, 180}, "", CallWith(m, &menukontrol::bolumegiris, s + 1), ui::kWhite);
-    ui::Label(b.game_object(), "bolumnumber" + n, {0, 55}, {170, 60}, n, 36,
-              Color::FromBytes(30, 30, 30));
+    engine::Button& b =
+        ui::MakeButton(p, "bolum" + n, {kLevelSpacing * static_cast<float>(s - 2), -10},
+                       {kLevelButton, kLevelButton}, "",
+                       CallWith(m, &menukontrol::bolumegiris, s + 1), ui::kWhite);
+    labels.numbers.push_back(&ui::Label(b.game_object(), "bolumnumber" + n, {0, 55}, {170, 56}, n,
+                                        32, Color::FromBytes(30, 30, 30)));
+    engine::Text& lock = ui::Label(b.game_object(), "bolumlock" + n, {0, -62}, {170, 40}, "", 24,
+                                   Color::FromBytes(30, 30, 30));
+    labels.locks.push_back(&lock);
     engine::Image& box =
-        ui::Panel(b.game_object(), "bestscore" + n, {0, -120}, {170, 46}, ui::kDark);
+        ui::Panel(b.game_object(), "bestscore" + n, {0, -122}, {170, 46}, ui::kDark);
     engine::Text& label =
         ui::Label(box.game_object(), "bestscoretext" + n, {0, 0}, {170, 46}, "00:00", 28);
     out.buttons.push_back(b.game_object());
@@ -258,29 +317,51 @@ LevelButtons BuildLevelPanel(SceneObject& canvas, menukontrol& m) {
   return out;
 }
 
-void BuildSettingsPanel(SceneObject& canvas, menukontrol& m) {
-  engine::Image& panel = ui::Panel(canvas, "settingspanel", {}, {760, 520}, ui::kDark);
-  SceneObject& p = panel.game_object();
-  m.settingsanim = &Slide(p, "settingsanimduzu", "settingsanimtersi", {0, 0}, {0, -900});
-  ui::Label(p, "settingstitle", {0, 210}, {700, 60}, "SETTINGS", 44, ui::kAccent);
-  ui::Label(p, "steeringtitle", {0, 130}, {700, 50}, "STEERING", 32);
-  const char* choices[] = {"WHEEL", "TILT", "BUTTONS"};
-  for (int i = 0; i < 3; ++i) {
-    engine::Button& b = ui::MakeButton(
-        p, "kontrol" + std::to_string(i + 1), {-230.0f + 230.0f * static_cast<float>(i), 60},
-        {200, 70}, choices[i], CallWith(m, &menukontrol::kontrolayarla, i + 1), ui::kWhite);
-    b.game_object().GetComponentInChildren<engine::Text>()->SetColor(Color::FromBytes(30, 30, 30));
-    m.kontrols.push_back(b.game_object().GetComponent<engine::Image>());
+// A white frame around each choice that shows while the menu marks that choice as made.
+void MarkChoices(SceneObject& panel,
+                 const std::vector<std::pair<engine::Graphic*, SceneObject*>>& choices) {
+  auto& mark = panel.AddComponent<ChoiceMark>();
+  mark.chosen = kChosen;
+  for (const auto& [sign, button] : choices) {
+    auto& frame = button->AddComponent<engine::Outline>();
+    frame.SetEffectColor(ui::kWhite);
+    frame.SetEffectDistance({7, 7});
+    frame.SetUseGraphicAlpha(false);
+    frame.set_enabled(false);
+    mark.choices.push_back({sign, &frame});
   }
-  ui::Label(p, "qualitytitle", {0, -30}, {700, 50}, "GRAPHICS", 32);
-  engine::Button& good = ui::MakeButton(p, "qualitygood", {-130, -100}, {220, 70}, "GOOD",
-                                        Call(m, &menukontrol::goruntukalitesigood));
-  engine::Button& fast = ui::MakeButton(p, "qualityfast", {130, -100}, {220, 70}, "FAST",
-                                        Call(m, &menukontrol::goruntukalitesifast));
+}
+
+void BuildSettingsPanel(SceneObject& canvas, menukontrol& m) {
+  engine::Image& panel = ui::Panel(canvas, "settingspanel", {}, {800, 520}, ui::kDark);
+  SceneObject& p = panel.game_object();
+  m.settingsanim = &Slide(p, "settingsanimduzu", "settingsanimtersi", {0, 0}, {0, -kHiddenBelow});
+  ui::Label(p, "settingstitle", {0, 215}, {740, 56}, "SETTINGS", 44, ui::kAccent);
+  ui::Label(p, "steeringtitle", {0, 160}, {740, 44}, "STEERING", 32);
+  const char* choices[] = {"WHEEL", "TILT", "BUTTONS"};
+  std::vector<std::pair<engine::Graphic*, SceneObject*>> marks;
+  for (int i = 0; i < 3; ++i) {
+    engine::Button& b =
+        ui::MakeButton(p, "kontrol" + std::to_string(i + 1),
+                       {-240.0f + 240.0f * static_cast<float>(i), 90}, {216, ui::kMinControl},
+                       choices[i], CallWith(m, &menukontrol::kontrolayarla, i + 1), ui::kWhite);
+    b.game_object().GetComponentInChildren<engine::Text>()->SetColor(Color::FromBytes(30, 30, 30));
+    auto* image = b.game_object().GetComponent<engine::Image>();
+    m.kontrols.push_back(image);
+    marks.emplace_back(image, &b.game_object());
+  }
+  ui::Label(p, "qualitytitle", {0, 10}, {740, 44}, "GRAPHICS", 32);
+  engine::Button& good = ui::MakeButton(p, "qualitygood", {-140, -65}, {240, ui::kMinControl},
+                                        "GOOD", Call(m, &menukontrol::goruntukalitesigood));
+  engine::Button& fast = ui::MakeButton(p, "qualityfast", {140, -65}, {240, ui::kMinControl},
+                                        "FAST", Call(m, &menukontrol::goruntukalitesifast));
   m.goruntukalitesitextgood = good.game_object().GetComponentInChildren<engine::Text>();
   m.goruntukalitesitextfast = fast.game_object().GetComponentInChildren<engine::Text>();
-  ui::MakeButton(p, "settingsback", {0, -200}, {240, 64}, "BACK",
+  marks.emplace_back(m.goruntukalitesitextgood.Get(), &good.game_object());
+  marks.emplace_back(m.goruntukalitesitextfast.Get(), &fast.game_object());
+  ui::MakeButton(p, "settingsback", {0, -185}, {260, ui::kMinControl}, "BACK",
                  Call(m, &menukontrol::settingbackbutton));
+  MarkChoices(p, marks);
 }
 
 void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
@@ -291,25 +372,26 @@ void BuildMainButtons(SceneObject& canvas, menukontrol& m) {
   logo.AddState({"menubuttonsanimduzu",
                  0.35,
                  false,
-                 {{"", std::nullopt, {0, -800}, engine::Ease::kOutCubic}}});
+                 {{"", std::nullopt, {0, -kHiddenBelow}, engine::Ease::kOutCubic}}});
   logo.AddState(
       {"menubuttonsanimtersi", 0.35, false, {{"", std::nullopt, {0, 0}, engine::Ease::kOutCubic}}});
   m.logoanim = &logo;
-  ui::Label(g, "title", {0, 250}, {1240, 100}, "HARLOWMEAD", 64, ui::kAccent);
-  ui::MakeButton(g, "play", {0, 20}, {340, 96}, "PLAY", Call(m, &menukontrol::missionbutton),
+  ui::Label(g, "title", {0, 225}, {1240, 100}, "HARLOWMEAD", 64, ui::kAccent);
+  ui::MakeButton(g, "play", {0, 60}, {360, 100}, "PLAY", Call(m, &menukontrol::missionbutton),
                  ui::kAccent);
-  ui::MakeButton(g, "settings", {0, -100}, {340, 80}, "SETTINGS",
+  ui::MakeButton(g, "settings", {0, -50}, {360, ui::kMinControl}, "SETTINGS",
                  Call(m, &menukontrol::settingbutton));
+  // The four store and social buttons in one row, clear of the shell bar below them.
+  const Vec2 small{230, ui::kMinControl};
   engine::Button& rate =
-      ui::MakeButton(g, "rate", {-240, -220}, {200, 70}, "RATE", Call(m, &menukontrol::ratebutton));
+      ui::MakeButton(g, "rate", {-375, -165}, small, "RATE", Call(m, &menukontrol::ratebutton));
   // A badge on the rate button until the player has rated.
-  ui::Panel(rate.game_object(), "ratebadge", {92, 28}, {22, 22}, ui::kAccent)
+  ui::Panel(rate.game_object(), "ratebadge", {105, 32}, {22, 22}, ui::kAccent)
       .game_object()
       .AddComponent<RateGameIcon>();
-  ui::MakeButton(g, "like", {0, -220}, {200, 70}, "LIKE", Call(m, &menukontrol::facebooklike));
-  ui::MakeButton(g, "moregames", {240, -220}, {200, 70}, "MORE GAMES",
-                 Call(m, &menukontrol::MoreGame));
-  ui::MakeButton(g, "offers", {0, -310}, {200, 56}, "OFFERS",
+  ui::MakeButton(g, "like", {-125, -165}, small, "LIKE", Call(m, &menukontrol::facebooklike));
+  ui::MakeButton(g, "moregames", {125, -165}, small, "MORE GAMES", Call(m, &menukontrol::MoreGame));
+  ui::MakeButton(g, "offers", {375, -165}, small, "OFFERS",
                  Call(m, &menukontrol::chartboostreklamgoster));
 }
 
@@ -333,29 +415,36 @@ void BuildMenuCanvas(engine::Engine& e, engine::EventSystem& events, menukontrol
   m.bestscores = levels.boxes;
   m.bestscoretexts = levels.labels;
 
-  engine::Button& left =
-      ui::MakeButton(canvas, "solbutton", {}, {90, 140}, "<", Call(m, &menukontrol::kamerasola));
+  // The page arrows on the screen's side edges, the back button in its top left corner; each
+  // slides out past its edge while the level panel is closed.
+  const Vec2 arrow{96, 160};
+  engine::Button& left = ui::MakeButton(canvas, "solbutton", {}, arrow, ui::kArrowLeft,
+                                        Call(m, &menukontrol::kamerasola));
+  ui::Pin(left.game_object(), ui::kLeft, {});
   m.solbuttonanim = &Slide(left.game_object(), "solbuttonanimationduzu", "solbuttonanimationtersi",
-                           {-590, -20}, {-800, -20});
-  engine::Button& right =
-      ui::MakeButton(canvas, "sagbutton", {}, {90, 140}, ">", Call(m, &menukontrol::kamerasaga));
+                           {kEdge, -20}, {-arrow.x - kEdge, -20});
+  engine::Button& right = ui::MakeButton(canvas, "sagbutton", {}, arrow, ui::kArrowRight,
+                                         Call(m, &menukontrol::kamerasaga));
+  ui::Pin(right.game_object(), ui::kRight, {});
   m.sagbuttonanim = &Slide(right.game_object(), "sagbuttonanimationduzu", "sagbuttonanimationtersi",
-                           {590, -20}, {800, -20});
-  engine::Button& back = ui::MakeButton(canvas, "backbutton", {}, {180, 64}, "BACK",
+                           {-kEdge, -20}, {arrow.x + kEdge, -20});
+  const Vec2 back_size{200, ui::kMinControl};
+  engine::Button& back = ui::MakeButton(canvas, "backbutton", {}, back_size, "BACK",
                                         Call(m, &menukontrol::backbutton));
+  ui::Pin(back.game_object(), ui::kTopLeft, {});
   m.backbuttonanim = &Slide(back.game_object(), "backbuttonanimduzu", "backbuttonanimtersi",
-                            {-520, 300}, {-520, 500});
+                            {kEdge, -kEdge}, {kEdge, back_size.y + kEdge});
 
   BuildSettingsPanel(canvas, m);
 
   // The menu's own rate page.
-  engine::Image& rate = ui::Panel(canvas, "ratepage", {}, {700, 360}, ui::kDark);
-  ui::Label(rate.game_object(), "ratetitle", {0, 100}, {640, 80}, "ENJOYING THE GAME?", 40,
+  engine::Image& rate = ui::Panel(canvas, "ratepage", {}, {760, 440}, ui::kDark);
+  ui::Label(rate.game_object(), "ratetitle", {0, 160}, {700, 70}, "ENJOYING THE GAME?", 40,
             ui::kAccent);
-  ui::Label(rate.game_object(), "ratequestion", {0, 20}, {640, 60}, "RATE IT IN THE STORE", 30);
-  ui::MakeButton(rate.game_object(), "rateyes", {-130, -100}, {220, 70}, "RATE",
+  ui::Label(rate.game_object(), "ratequestion", {0, 35}, {700, 150}, "RATE IT IN THE STORE", 30);
+  ui::MakeButton(rate.game_object(), "rateyes", {-140, -150}, {260, ui::kMinControl}, "RATE",
                  Call(m, &menukontrol::ratepageonay), ui::kAccent);
-  ui::MakeButton(rate.game_object(), "rateno", {130, -100}, {220, 70}, "LATER",
+  ui::MakeButton(rate.game_object(), "rateno", {140, -150}, {260, ui::kMinControl}, "LATER",
                  Call(m, &menukontrol::ratepagekapat));
   rate.game_object().SetActive(false);
   m.ratepage = rate.game_object();
@@ -370,6 +459,33 @@ void BuildMenuCanvas(engine::Engine& e, engine::EventSystem& events, menukontrol
   ui::LocaliseTexts(canvas, kMenuTexts);
 }
 
+// A padlock on a grey tile: the picture of a level that is still locked.
+std::shared_ptr<const engine::Sprite> LockSprite() {
+  constexpr int kSize = 64;
+  const Color tile = Color::FromBytes(196, 198, 204), metal = Color::FromBytes(64, 66, 74),
+              hole = Color::FromBytes(196, 198, 204);
+  std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
+  auto put = [&](int x, int y, Color c) {
+    uint8_t* p = &rgba[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4];
+    p[0] = static_cast<uint8_t>(c.r * 255), p[1] = static_cast<uint8_t>(c.g * 255);
+    p[2] = static_cast<uint8_t>(c.b * 255), p[3] = 255;
+  };
+  // Rows count from the top. The padlock keeps to the middle band of the button, between the
+  // level's number above and the word for locked below.
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool body = y >= 32 && y < 46 && x >= 23 && x < 41;
+      const bool keyhole = y >= 36 && y < 42 && x >= 31 && x < 33;
+      // The shackle: a half ring standing on the body.
+      const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 30.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const bool shackle = y >= 22 && y < 32 && r >= 5 && r <= 8 && (y < 30 || std::abs(dx) >= 5);
+      put(x, y, keyhole ? hole : (body || shackle) ? metal : tile);
+    }
+  return engine::Sprite::Create(
+      std::make_shared<engine::Texture>(kSize, kSize, std::move(rgba), "lock"), "lock");
+}
+
 std::vector<std::shared_ptr<const engine::Sprite>> SlotPictures() {
   std::vector<std::shared_ptr<const engine::Sprite>> pictures;
   const std::array<Color, 5> colours = {
@@ -379,7 +495,7 @@ std::vector<std::shared_ptr<const engine::Sprite>> SlotPictures() {
   for (int s = 0; s < 5; ++s)
     pictures.push_back(
         SolidSprite("slot" + std::to_string(s + 1), colours[static_cast<size_t>(s)]));
-  pictures.push_back(SolidSprite("lock", Color::FromBytes(90, 90, 96)));
+  pictures.push_back(LockSprite());
   return pictures;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/truck_physics.h"
+#include "engine/ui/ui.h"
 
 namespace scenes {
 
@@ -48,6 +49,30 @@ void AutopilotSwitch::Update() {
     truck->EngageAutopilot(path);
   else if (!wanted && truck->autopilot())
     truck->DisengageAutopilot();
+}
+
+void ContrastCaption::Update() {
+  auto* caption = game_object().GetComponent<engine::Text>();
+  engine::SceneObject* button = game_object().parent();
+  auto* image = button ? button->GetComponent<engine::Image>() : nullptr;
+  if (!caption || !image) return;
+  const engine::Color c = image->color();
+  const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  caption->SetColor(luminance > 0.6f ? engine::Color::FromBytes(30, 30, 30)
+                                     : engine::Color{1, 1, 1, 1});
+}
+
+void WheelHidesSteeringButtons::Update() {
+  const bool wheel = engine::TruckPhysics::steering_input() == engine::SteeringInput::Wheel;
+  for (const auto& b : buttons)
+    if (b && b->active_self() == wheel) b->SetActive(!wheel);
+}
+
+void ChoiceMark::Update() {
+  for (const Choice& c : choices) {
+    if (!c.sign || !c.frame) continue;
+    c.frame->set_enabled(c.sign->color() == chosen);
+  }
 }
 
 void HoldDriveInput(DriveButton button, bool held) {

@@ -1,5 +1,5 @@
-// Scripts of the scene content itself: the chase camera, the autopilot switch and the on-screen
-// driving buttons.
+// Scripts of the scene content itself: the chase camera, the autopilot switch, the on-screen
+// driving buttons and the small helpers that keep captions and choices readable.
 #pragma once
 
 #include <vector>
@@ -9,8 +9,10 @@
 #include "engine/core/script.h"
 
 namespace engine {
+class Graphic;
+class Outline;
 class TruckPhysics;
-}
+}  // namespace engine
 
 namespace scenes {
 
@@ -46,6 +48,34 @@ class RoadTraffic : public engine::Script {
   float lane_x = -3;
   float surface_y = 0;
   void Awake() override;
+};
+
+// Keeps a caption readable on a button whose colour changes: dark on a light button, white on a
+// dark one. It sits on the caption; the button's image is its parent's.
+class ContrastCaption : public engine::Script {
+ public:
+  void Update() override;
+};
+
+// Hides the on-screen steering buttons while the on-screen wheel steers in their place.
+class WheelHidesSteeringButtons : public engine::Script {
+ public:
+  std::vector<engine::Ref<engine::SceneObject>> buttons;
+  void Update() override;
+};
+
+// Marks the chosen one of a group of choices with a frame around it (an outline, switched on).
+// A choice counts as chosen while its `sign` graphic has the colour that the menu gives a choice
+// it makes.
+class ChoiceMark : public engine::Script {
+ public:
+  struct Choice {
+    engine::Ref<engine::Graphic> sign;
+    engine::Ref<engine::Outline> frame;
+  };
+  std::vector<Choice> choices;
+  engine::Color chosen;
+  void Update() override;
 };
 
 // Which part of the driving input an on-screen button holds while pressed.

@@ -35,35 +35,37 @@ GameInfoItemScript& BuildSlot(SceneObject& page, int index,
   const std::string n = std::to_string(index + 1);
   const float x = kSlotSpacing * (static_cast<float>(index) - (kSlots - 1) / 2.0f);
   SceneObject& slot =
-      ui::Panel(page, "moregameslot" + n, {x, -20}, {260, 420}, kSlotColor).game_object();
+      ui::Panel(page, "moregameslot" + n, {x, 0}, {260, 360}, kSlotColor).game_object();
   auto& item = slot.AddComponent<GameInfoItemScript>();
-  auto& icon = engine::CreateUiObject(slot, "moregameicon" + n, {0, 100}, {160, 160})
+  auto& icon = engine::CreateUiObject(slot, "moregameicon" + n, {0, 95}, {140, 140})
                    .game_object()
                    .AddComponent<engine::RawImage>();
   icon.SetTexture(placeholder);
   item.m_RawImage = icon;
-  item.m_Title = ui::Label(slot, "moregamename" + n, {0, -10}, {240, 40}, "", 24, ui::kAccent);
-  item.m_Desc = ui::Label(slot, "moregamedesc" + n, {0, -80}, {240, 90}, "", 16);
-  engine::Button& view = ui::MakeButton(slot, "moregameview" + n, {0, -170}, {200, 56}, "VIEW",
-                                        Call(item, &GameInfoItemScript::View), ui::kAccent);
+  // The title keeps to its own box above the description, however long the list's title is.
+  item.m_Title = ui::Label(slot, "moregamename" + n, {0, -10}, {240, 50}, "", 24, ui::kAccent);
+  item.m_Desc = ui::Label(slot, "moregamedesc" + n, {0, -68}, {240, 52}, "", 16);
+  engine::Button& view = ui::MakeButton(slot, "moregameview" + n, {0, -135}, {220, ui::kMinControl},
+                                        "VIEW", Call(item, &GameInfoItemScript::View), ui::kAccent);
   LocaliseCaption(view, "moregame_view");
   return item;
 }
 
 // The page, switched off until its button opens it.
 SceneObject& BuildPage(SceneObject& canvas) {
-  SceneObject& page = ui::Panel(canvas, "moregamepage", {}, {1180, 600}, ui::kDark).game_object();
+  // Clear of the shell's bar along the bottom edge, which stays on show beside it.
+  SceneObject& page = ui::Panel(canvas, "moregamepage", {}, {1180, 520}, ui::kDark).game_object();
   page.SetActive(false);
   ui::Localise(
-      ui::Label(page, "moregametitle", {0, 250}, {1000, 60}, "MORE GAMES", 40, ui::kAccent),
+      ui::Label(page, "moregametitle", {0, 225}, {1000, 56}, "MORE GAMES", 40, ui::kAccent),
       "moregame_title");
   // The placeholder of every slot; the page never releases it.
   auto placeholder =
       engine::Texture::Solid(64, 64, engine::Color{0.3f, 0.32f, 0.36f, 1}, "null_game");
   std::vector<Ref<GameInfoItemScript>> slots;
   for (int i = 0; i < kSlots; ++i) slots.emplace_back(BuildSlot(page, i, placeholder));
-  engine::Button& close = ui::MakeButton(page, "moregameclose", {0, -262}, {220, 56}, "CLOSE",
-                                         [p = Ref<SceneObject>(page)] {
+  engine::Button& close = ui::MakeButton(page, "moregameclose", {0, -215}, {240, ui::kMinControl},
+                                         "CLOSE", [p = Ref<SceneObject>(page)] {
                                            if (p) p->SetActive(false);
                                          });
   LocaliseCaption(close, "moregame_close");
@@ -78,10 +80,11 @@ SceneObject& BuildPage(SceneObject& canvas) {
 void BuildMoreGames(engine::Engine& e, engine::EventSystem& events) {
   SceneObject& canvas = ui::MakeCanvas(e, "moregamecanvas", 15, events).game_object();
   SceneObject& page = BuildPage(canvas);
-  engine::Button& open = ui::MakeButton(canvas, "moregamebutton", {520, 300}, {220, 64},
+  engine::Button& open = ui::MakeButton(canvas, "moregamebutton", {}, {240, ui::kMinControl},
                                         "MORE GAMES", [p = Ref<SceneObject>(page)] {
                                           if (p) p->SetActive(true);
                                         });
+  ui::Pin(open.game_object(), ui::kTopRight, {-24, -24});
   LocaliseCaption(open, "menu_more");
   SceneObject& button = open.game_object();
   button.AddComponent<MoreGameIcon>();
@@ -95,7 +98,10 @@ void BuildMoreGames(engine::Engine& e, engine::EventSystem& events) {
 void BuildServiceObjects(engine::Engine& e, engine::EventSystem& events) {
   e.CreateObject("AnalyticsScript").AddComponent<AnalyticsScript>().productId =
       engine::Settings::GetString("services.analytics.product_id");
-  e.CreateObject("NotificationsScript").AddComponent<NotificationsScript>();
+  // The reminder script keeps its object for the process and has no single-instance rule, so
+  // the scene builds it once: every later menu load would add one more copy.
+  if (!e.FindAnyByName("NotificationsScript"))
+    e.CreateObject("NotificationsScript").AddComponent<NotificationsScript>();
   e.CreateObject("MoreGameChecker").AddComponent<MoreGameChecker>();
   e.CreateObject("MoreGameLoader").AddComponent<MoreGameLoader>();
   BuildMoreGames(e, events);

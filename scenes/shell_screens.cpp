@@ -24,7 +24,13 @@ constexpr int kPopupSortOrder = 30;
 constexpr int kRows = 100;
 constexpr float kRowHeight = 40;
 constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kWindow{0.08f, 0.09f, 0.11f, 0.97f};
+constexpr Color kWindow{0.08f, 0.09f, 0.11f, 1};
+constexpr float kEdge = 24;
+constexpr float kControl = ui::kMinControl;
+// The keyboard: a row for the typed text and OK, four rows of keys, and shift, space and
+// backspace, each row a control high.
+constexpr float kKeyboardHeight = 6 * (ui::kMinControl + 8) + 24;
+constexpr float kNamePanelHeight = 150;
 constexpr Color kKey{0.93f, 0.93f, 0.95f, 1};
 constexpr Color kClear{0, 0, 0, 0};
 // Key labels start grey, the keyboard's normal colour.
@@ -76,18 +82,27 @@ engine::Button& LocalButton(SceneObject& parent, const std::string& name, Vec2 p
 
 void BuildBar(engine::Engine& e, engine::EventSystem& events, Menu2D& menu) {
   SceneObject& canvas = ui::MakeCanvas(e, "shellbarcanvas", kBarSortOrder, events).game_object();
-  const Vec2 size{150, 52};
-  LocalButton(canvas, "scores", {555, -200}, size, "scores", "SCORES",
-              OnMenu(menu, [](Menu2D& m) { m.ShowScore(); }), ui::kAccent);
-  LocalButton(canvas, "share", {555, -260}, size, "share", "SHARE",
-              OnMenu(menu, [](Menu2D& m) { m.ShareTwitter(); }));
-  LocalButton(canvas, "exit", {555, -320}, size, "exit", "EXIT",
-              OnMenu(menu, [](Menu2D& m) { m.ShowQuitConfirm(); }));
+  // A row along the bottom edge, in the right corner.
+  const Vec2 size{190, kControl};
+  const float step = size.x + 12;
+  auto place = [&](engine::Button& b, int from_right) {
+    ui::Pin(b.game_object(), ui::kBottomRight,
+            {-kEdge - step * static_cast<float>(from_right), kEdge * 0.66f});
+  };
+  place(LocalButton(canvas, "scores", {}, size, "scores", "SCORES",
+                    OnMenu(menu, [](Menu2D& m) { m.ShowScore(); }), ui::kAccent),
+        2);
+  place(LocalButton(canvas, "share", {}, size, "share", "SHARE",
+                    OnMenu(menu, [](Menu2D& m) { m.ShareTwitter(); })),
+        1);
+  place(LocalButton(canvas, "exit", {}, size, "exit", "EXIT",
+                    OnMenu(menu, [](Menu2D& m) { m.ShowQuitConfirm(); })),
+        0);
 }
 
 void BuildScoreTable(SceneObject& window, Menu2D& menu) {
   // The scroll view holds the rows (its first child) and the info line (its second).
-  engine::RectTransform& view = engine::CreateUiObject(window, "scoreview", {0, -20}, {820, 360});
+  engine::RectTransform& view = engine::CreateUiObject(window, "scoreview", {0, -25}, {820, 340});
   SceneObject& v = view.game_object();
   v.AddComponent<engine::RectMask2D>();
   auto& scroll = v.AddComponent<engine::ScrollRect>();
@@ -117,48 +132,48 @@ void BuildScoreTable(SceneObject& window, Menu2D& menu) {
 void BuildScoreScreen(SceneObject& canvas, Menu2D& menu) {
   Screen s = AddScreen(canvas, "scorescreen", {900, 640});
   SceneObject& w = *s.window;
-  LocalLabel(w, "scoretitle", {0, 280}, {600, 60}, "scores", "SCORES", 44, ui::kAccent);
+  LocalLabel(w, "scoretitle", {0, 277}, {600, 56}, "scores", "SCORES", 44, ui::kAccent);
   // Object, text id, English caption until the table's text comes, period.
   const char* tabs[][4] = {{"scoretoday", "score_today", "TODAY", "today"},
                            {"scoremonth", "score_month", "MONTH", "month"},
                            {"scorealltime", "score_alltime", "ALL TIME", "alltime"}};
   for (int i = 0; i < 3; ++i) {
     const std::string period = tabs[i][3];
-    LocalButton(w, tabs[i][0], {-260.0f + 260.0f * static_cast<float>(i), 210}, {240, 56},
+    LocalButton(w, tabs[i][0], {-270.0f + 270.0f * static_cast<float>(i), 200}, {250, kControl},
                 tabs[i][1], tabs[i][2],
                 OnMenu(menu, [period](Menu2D& m) { m.GetScoresDataUI(period); }));
   }
   BuildScoreTable(w, menu);
-  LocalLabel(w, "scorebesttitle", {-300, -250}, {240, 40}, "score_best", "BEST SCORE", 24);
-  ui::Label(w, "scorebest", {-300, -285}, {240, 40}, "0", 30, ui::kAccent)
+  LocalLabel(w, "scorebesttitle", {-310, -243}, {240, 36}, "score_best", "BEST SCORE", 24);
+  ui::Label(w, "scorebest", {-310, -280}, {240, 40}, "0", 30, ui::kAccent)
       .game_object()
       .AddComponent<ScoreLabelUpdater>();
   engine::Button& send =
-      LocalButton(w, "sendscore", {0, -270}, {260, 64}, "score_send", "SEND SCORE",
+      LocalButton(w, "sendscore", {20, -265}, {280, kControl}, "score_send", "SEND SCORE",
                   OnMenu(menu, [](Menu2D& m) { m.PostScoresDataUI(); }), ui::kAccent);
   // Enabled by the score screen when there is a best score not yet sent.
   send.SetInteractable(false);
   menu.btnSend = &send;
-  LocalButton(w, "scoreclose", {300, -270}, {200, 64}, "close", "CLOSE",
+  LocalButton(w, "scoreclose", {310, -265}, {220, kControl}, "close", "CLOSE",
               OnMenu(menu, [](Menu2D& m) { m.HideScore(); }));
   menu.m_Score = s.screen;
 }
 
 void BuildQuitScreen(SceneObject& canvas, Menu2D& menu) {
-  Screen s = AddScreen(canvas, "quitscreen", {640, 300});
-  LocalLabel(*s.window, "quitmessage", {0, 60}, {600, 80}, "quit_msg", "QUIT?", 32);
-  LocalButton(*s.window, "quityes", {-140, -70}, {240, 70}, "quit_yes", "QUIT",
+  Screen s = AddScreen(canvas, "quitscreen", {660, 320});
+  LocalLabel(*s.window, "quitmessage", {0, 60}, {600, 110}, "quit_msg", "QUIT?", 32);
+  LocalButton(*s.window, "quityes", {-145, -90}, {260, kControl}, "quit_yes", "QUIT",
               OnMenu(menu, [](Menu2D& m) { m.Quit(); }), ui::kAccent);
-  LocalButton(*s.window, "quitno", {140, -70}, {240, 70}, "quit_no", "CANCEL",
+  LocalButton(*s.window, "quitno", {145, -90}, {260, kControl}, "quit_no", "CANCEL",
               OnMenu(menu, [](Menu2D& m) { m.HideScreen(m.m_Quit.Get()); }));
   menu.m_Quit = s.screen;
 }
 
 void BuildRateScreen(SceneObject& canvas, Menu2D& menu) {
-  Screen s = AddScreen(canvas, "ratescreen", {760, 380});
+  Screen s = AddScreen(canvas, "ratescreen", {800, 420});
   SceneObject& w = *s.window;
-  LocalLabel(w, "shellratetitle", {0, 130}, {700, 60}, "rate_title", "RATE", 40, ui::kAccent);
-  LocalLabel(w, "shellratemessage", {0, 30}, {700, 130}, "rate_msg", "", 26);
+  LocalLabel(w, "shellratetitle", {0, 160}, {740, 60}, "rate_title", "RATE", 40, ui::kAccent);
+  LocalLabel(w, "shellratemessage", {0, 40}, {740, 150}, "rate_msg", "", 28);
   // Each answer also closes the prompt, which the answers do not do by themselves.
   using Answer = void (Menu2D::*)();
   const struct {
@@ -167,12 +182,12 @@ void BuildRateScreen(SceneObject& canvas, Menu2D& menu) {
     const char* caption;
     Answer answer;
     float x;
-  } answers[] = {{"raterate", "rate_yes", "RATE NOW", &Menu2D::RateThis_Rate, -240},
+  } answers[] = {{"raterate", "rate_yes", "RATE NOW", &Menu2D::RateThis_Rate, -252},
                  {"ratelater", "rate_no", "NOT NOW", &Menu2D::RateThis_Later, 0},
-                 {"ratenever", "rate_never", "NEVER", &Menu2D::RateThis_Never, 240}};
+                 {"ratenever", "rate_never", "NEVER", &Menu2D::RateThis_Never, 252}};
   for (const auto& a : answers) {
     const Answer answer = a.answer;
-    LocalButton(w, a.name, {a.x, -120}, {220, 64}, a.loc_id, a.caption,
+    LocalButton(w, a.name, {a.x, -140}, {236, kControl}, a.loc_id, a.caption,
                 OnMenu(menu,
                        [answer](Menu2D& m) {
                          (m.*answer)();
@@ -184,30 +199,35 @@ void BuildRateScreen(SceneObject& canvas, Menu2D& menu) {
 }
 
 void BuildMoreGameScreen(SceneObject& canvas, Menu2D& menu) {
-  Screen s = AddScreen(canvas, "shellmorescreen", {640, 300});
-  LocalLabel(*s.window, "shellmoretitle", {0, 80}, {600, 60}, "menu_more", "MORE GAMES", 40,
+  Screen s = AddScreen(canvas, "shellmorescreen", {700, 320});
+  LocalLabel(*s.window, "shellmoretitle", {0, 80}, {640, 60}, "menu_more", "MORE GAMES", 40,
              ui::kAccent);
-  LocalButton(*s.window, "shellmoreopen", {-140, -60}, {260, 70}, "more_open", "OPEN",
+  LocalButton(*s.window, "shellmoreopen", {-130, -70}, {340, kControl}, "more_open", "OPEN",
               OnMenu(menu, [](Menu2D& m) { m.ShowMoreGame(); }), ui::kAccent);
-  LocalButton(*s.window, "shellmoreclose", {160, -60}, {200, 70}, "close", "CLOSE",
+  LocalButton(*s.window, "shellmoreclose", {190, -70}, {220, kControl}, "close", "CLOSE",
               OnMenu(menu, [](Menu2D& m) { m.HideScreen(m.m_MoreGame.Get()); }));
   menu.m_MoreGame = s.screen;
 }
 
 void BuildNamePanel(SceneObject& canvas, Menu2D& menu) {
-  Screen s = AddScreen(canvas, "nameconfirmpanel", {760, 220}, {0, 200});
+  // Above the keyboard, which covers the lower part of the screen while the name is typed.
+  Screen s = AddScreen(canvas, "nameconfirmpanel", {760, kNamePanelHeight},
+                       {0, ui::kReference.y / 2 - kNamePanelHeight / 2 - 6});
   SceneObject& w = *s.window;
-  LocalLabel(w, "nametitle", {0, 60}, {700, 50}, "name_title", "ENTER YOUR NAME", 32, ui::kAccent);
-  engine::Text& name = ui::Label(w, "namelabel", {0, -20}, {330, 60}, "", 40);
+  LocalLabel(w, "nametitle", {0, 50}, {700, 40}, "name_title", "ENTER YOUR NAME", 30, ui::kAccent);
+  // The label's width is limited to 330 units: the size lets 15 of the widest letters fit.
+  engine::Text& name = ui::Label(w, "namelabel", {-60, -25}, {330, 60}, "", 22);
+  // Its rect follows the text, so the text never needs to shrink.
+  name.SetBestFit(0);
   name.game_object().AddComponent<engine::ContentSizeFitter>();
   auto& updater = name.game_object().AddComponent<NameLabelUpdater>();
   updater.updateKeyboard = true;
   // The caret rides on the label's right edge as the label follows its text.
-  engine::Image& caret = ui::Panel(name.game_object(), "namecaret", {6, 0}, {4, 44}, ui::kWhite);
+  engine::Image& caret = ui::Panel(name.game_object(), "namecaret", {6, 0}, {4, 32}, ui::kWhite);
   caret.rect_transform()->SetAnchors({1, 0.5f}, {1, 0.5f});
   caret.SetRaycastTarget(false);
   caret.game_object().AddComponent<TextCaret>();
-  LocalButton(w, "namerestore", {290, -20}, {140, 50}, "name_restore", "RESET",
+  LocalButton(w, "namerestore", {270, -25}, {180, kControl}, "name_restore", "RESET",
               [ref = Ref<NameLabelUpdater>(updater)] {
                 if (NameLabelUpdater* u = ref.Get()) u->RestoreName();
               });
@@ -234,31 +254,36 @@ engine::Button& AddKey(SceneObject& keys, const std::string& name, const std::st
 
 void BuildKeyboard(SceneObject& canvas, Menu2D& menu) {
   // Anchored to the bottom edge: its slides run from half its height below it to half above.
-  engine::Image& panel = ui::Panel(canvas, "keyboard", {0, -200}, {1280, 400}, kWindow);
+  engine::Image& panel =
+      ui::Panel(canvas, "keyboard", {0, -kKeyboardHeight / 2}, {1280, kKeyboardHeight}, kWindow);
   engine::RectTransform& rect = *panel.rect_transform();
   rect.SetAnchors({0.5f, 0}, {0.5f, 0});
   SceneObject& k = panel.game_object();
   auto& keyboard = k.AddComponent<Keyboard>();
   const Ref<Keyboard> kb = keyboard;
 
-  engine::Image& field = ui::Panel(k, "keyboardfield", {-80, 160}, {700, 56}, {1, 1, 1, 0.15f});
+  const float top_row = kKeyboardHeight / 2 - kControl / 2 - 16;
+  engine::Image& field =
+      ui::Panel(k, "keyboardfield", {-80, top_row}, {700, 64}, {0.24f, 0.25f, 0.27f, 1});
   field.SetRaycastTarget(false);
-  ui::Label(field.game_object(), "Text", {}, {680, 56}, "", 32);
+  ui::Label(field.game_object(), "Text", {}, {680, 64}, "", 32);
   auto& input = field.game_object().AddComponent<engine::InputField>();
   input.SetInteractable(false);
   keyboard.inputField = &input;
 
-  SceneObject& keys = engine::CreateUiObject(k, "keyboardkeys", {}, {1280, 400}).game_object();
+  SceneObject& keys =
+      engine::CreateUiObject(k, "keyboardkeys", {}, {1280, kKeyboardHeight}).game_object();
   keyboard.keyboard = &keys;
   const char* rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  const Vec2 key_size{100, 56};
+  const Vec2 key_size{104, kControl};
+  constexpr float kPitchX = 114, kPitchY = kControl + 8;
   for (int r = 0; r < 4; ++r) {
     const std::string row = rows[r];
-    const float width = static_cast<float>(row.size()) * 110.0f;
+    const float width = static_cast<float>(row.size()) * kPitchX;
     for (size_t c = 0; c < row.size(); ++c) {
       const std::string symbol(1, row[c]);
-      const Vec2 pos{-width / 2 + 55 + 110.0f * static_cast<float>(c),
-                     95.0f - 64.0f * static_cast<float>(r)};
+      const Vec2 pos{-width / 2 + kPitchX / 2 + kPitchX * static_cast<float>(c),
+                     top_row - kPitchY * static_cast<float>(r + 1)};
       AddKey(keys, "key_" + symbol, symbol, pos, key_size, keyboard)
           .on_click()
           .AddListener([kb, symbol] {
@@ -266,28 +291,33 @@ void BuildKeyboard(SceneObject& canvas, Menu2D& menu) {
           });
     }
   }
-  engine::Button& shift = AddKey(keys, "shift", "shift", {-510, -97}, {180, 56}, keyboard);
+  const float bottom_row = top_row - kPitchY * 5;
+  engine::Button& shift =
+      AddKey(keys, "shift", "shift", {-500, bottom_row}, {200, kControl}, keyboard);
   shift.on_click().AddListener([kb] {
     if (kb) kb->ShiftPress();
   });
   ui::Panel(shift.game_object(), "Picture", {-68, 0}, {20, 20}, {0.5f, 0.5f, 0.5f, 1})
       .SetRaycastTarget(false);
-  engine::Button& back = AddKey(keys, "backspace", "\xe2\x86\x90", {510, -97}, {180, 56}, keyboard);
+  engine::Button& back =
+      AddKey(keys, "backspace", "\xe2\x86\x90", {500, bottom_row}, {200, kControl}, keyboard);
   back.on_down().AddListener([kb] {
     if (kb) kb->BackspacePressUI(true);
   });
   back.on_up().AddListener([kb] {
     if (kb) kb->BackspacePressUI(false);
   });
-  AddKey(keys, "space", "", {0, -161}, {560, 56}, keyboard).on_click().AddListener([kb] {
-    if (kb) kb->PrintSymbol(" ");
-  });
+  AddKey(keys, "space", "", {0, bottom_row}, {560, kControl}, keyboard)
+      .on_click()
+      .AddListener([kb] {
+        if (kb) kb->PrintSymbol(" ");
+      });
   // Outside the keys, so the relabelling leaves its caption's case alone.
-  LocalButton(k, "keyboardenter", {500, 160}, {200, 56}, "key_enter", "OK",
+  LocalButton(k, "keyboardenter", {480, top_row}, {240, kControl}, "key_enter", "OK",
               OnMenu(menu, [](Menu2D& m) { m.KeyboardEnter(); }), ui::kAccent);
 
   // Inside the keyboard, so it stops blocking when the keyboard goes off.
-  engine::Image& blocker = ui::Panel(k, "keyboardblocker", {}, {1280, 400}, kClear);
+  engine::Image& blocker = ui::Panel(k, "keyboardblocker", {}, {1280, kKeyboardHeight}, kClear);
   blocker.game_object().SetActive(false);
   keyboard.blocker = &blocker.game_object();
   k.SetActive(false);
@@ -301,10 +331,10 @@ void BuildUploadWindow(SceneObject& canvas, Menu2D& menu) {
   // The panel's children: the message, what shows while waiting, and what shows at the end.
   engine::Image& panel = ui::Panel(w, "uploadpanel", {}, {560, 280}, ui::kDark);
   SceneObject& p = panel.game_object();
-  ui::Label(p, "uploadmessage", {0, 60}, {520, 80}, "", 30);
+  ui::Label(p, "uploadmessage", {0, 60}, {520, 110}, "", 30);
   engine::Image& spinner = ui::Panel(p, "uploadwaiting", {0, -50}, {60, 60}, ui::kAccent);
   spinner.game_object().AddComponent<LoadIndicator>();
-  LocalButton(p, "uploadclose", {0, -60}, {220, 64}, "close", "CLOSE",
+  LocalButton(p, "uploadclose", {0, -70}, {240, kControl}, "close", "CLOSE",
               OnMenu(menu, [](Menu2D& m) { m.UploadConfirmHide(); }));
   window.scalableObjects.push_back(panel.rect_transform());
   w.SetActive(false);

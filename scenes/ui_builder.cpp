@@ -1,5 +1,6 @@
 #include "scenes/ui_builder.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "localisation/lang.h"
@@ -14,11 +15,22 @@ engine::Canvas& MakeCanvas(engine::Engine& engine, const std::string& name, int 
                            engine::EventSystem& events) {
   engine::Canvas& canvas = engine::CreateCanvas(engine, name);
   canvas.SetSortOrder(sort_order);
-  canvas.SetReferenceResolution({1280, 720});
-  canvas.SetMatchWidthOrHeight(0.5f);
+  canvas.SetScaleMode(engine::CanvasScaleMode::kExpand);
+  canvas.SetReferenceResolution(kReference);
   canvas.SetEventSystem(&events);
   return canvas;
 }
+
+void Pin(engine::SceneObject& o, engine::Vec2 where, engine::Vec2 offset) {
+  engine::RectTransform* rect = o.GetComponent<engine::RectTransform>();
+  assert(rect && "only UI objects are pinned");
+  if (!rect) return;
+  rect->SetAnchors(where, where);
+  rect->SetPivot(where);
+  rect->SetAnchoredPosition(offset);
+}
+
+int MinFitSize(int font_size) { return std::max(12, (font_size + 1) / 2); }
 
 engine::Image& Panel(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
                      engine::Vec2 size, engine::Color color) {
@@ -35,6 +47,8 @@ engine::Text& Label(engine::SceneObject& parent, const std::string& name, engine
   engine::Text& label = rect.game_object().AddComponent<engine::Text>();
   label.SetText(text);
   label.SetFontSize(font_size);
+  // Every language's text fits its box: long translations shrink, down to half the size.
+  label.SetBestFit(MinFitSize(font_size));
   label.SetColor(color);
   label.SetAlignment(anchor);
   // Labels never take presses away from the buttons under them.

@@ -47,17 +47,33 @@ bool IsSuccessfulReply(std::string_view error, std::string_view body) {
   return error.empty() && body.starts_with(kSuccessMarker);
 }
 
-std::vector<std::string> ScoreTableLines(std::string_view body) {
-  if (!body.starts_with(kSuccessMarker)) return {};
-  return Split(body.substr(kSuccessMarker.size()), '\n');
+std::vector<std::string_view> ScoreTableLines(std::string_view body, size_t max_lines) {
+  std::vector<std::string_view> lines;
+  if (!body.starts_with(kSuccessMarker)) return lines;
+  std::string_view rest = body.substr(kSuccessMarker.size());
+  while (lines.size() < max_lines) {
+    const size_t feed = rest.find('\n');
+    lines.push_back(rest.substr(0, feed));
+    if (feed == std::string_view::npos) break;
+    rest.remove_prefix(feed + 1);
+  }
+  return lines;
 }
 
 std::vector<std::string> SplitCells(std::string_view line) { return Split(line, '#'); }
 
 std::optional<ScoreRow> ParseScoreRow(std::string_view line) {
-  std::vector<std::string> cells = SplitCells(line);
-  if (cells.size() != 2) return std::nullopt;
-  return ScoreRow{std::move(cells[0]), std::move(cells[1])};
+  // Found without splitting, so a line of a million '#' costs no million cells.
+  const size_t mark = line.find('#');
+  if (mark == std::string_view::npos || line.find('#', mark + 1) != std::string_view::npos)
+    return std::nullopt;
+  return ScoreRow{std::string(line.substr(0, mark)), std::string(line.substr(mark + 1))};
+}
+
+std::vector<std::optional<ScoreRow>> ReadScoreTable(std::string_view body, size_t max_rows) {
+  std::vector<std::optional<ScoreRow>> rows;
+  for (std::string_view line : ScoreTableLines(body, max_rows)) rows.push_back(ParseScoreRow(line));
+  return rows;
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // the reading of their replies. The score screens send the requests and act on the replies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,8 +45,9 @@ bool IsSuccessfulReply(std::string_view error, std::string_view body);
 
 // The lines of a score table: the body after the marker, split at every line feed (a carriage
 // return stays in its line). Line i is the row of rank i + 1; an empty rest is one empty line.
-// A body without the marker holds no table and gives no lines.
-std::vector<std::string> ScoreTableLines(std::string_view body);
+// A body without the marker holds no table and gives no lines. Only the first `max_lines` are
+// split off, so what the reading costs follows the rows wanted, not the reply's length.
+std::vector<std::string_view> ScoreTableLines(std::string_view body, size_t max_lines = SIZE_MAX);
 
 // A line split at every '#'.
 std::vector<std::string> SplitCells(std::string_view line);
@@ -57,5 +59,9 @@ struct ScoreRow {
 
 // The score row of a line with exactly two cells; nullopt for any other line (a blank row).
 std::optional<ScoreRow> ParseScoreRow(std::string_view line);
+
+// The rows of a score-table reply for a table of `max_rows` rows, top row first: one entry for
+// each of the first lines, nullopt for a line that is no score row.
+std::vector<std::optional<ScoreRow>> ReadScoreTable(std::string_view body, size_t max_rows);
 
 }  // namespace shell

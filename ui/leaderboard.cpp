@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include "engine/ui/text_cut.h"
 #include "engine/ui/ui.h"
 #include "shell/kv_globals.h"
 #include "shell/sys.h"
+
+std::string LeaderBoardItem::ShownCell(std::string_view cell) {
+  return engine::CutToChars(cell, kMaxCellChars);
+}
 
 void ScoreLabelUpdater::Update() {
   if (labelScore == KvGlobals::bestScore) return;

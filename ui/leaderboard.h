@@ -2,7 +2,10 @@
 // of the best score.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -18,6 +21,12 @@ class LeaderBoardItem : public engine::Script {
   // The rank-and-name cell and the score cell.
   engine::Ref<engine::Text> Name;
   engine::Ref<engine::Text> Score;
+
+  // A cell from the service (a name, or a score that is no number) as the row shows it: at
+  // most kMaxCellChars characters (code points), the last of them an ellipsis when it is cut,
+  // so a cell of any length costs one short label to shape and draw.
+  static constexpr size_t kMaxCellChars = 64;
+  static std::string ShownCell(std::string_view cell);
 };
 
 class LeaderBoard : public engine::Script {

@@ -12,6 +12,7 @@
 #include "engine/core/script.h"
 
 namespace engine {
+class WebRequest;
 class Button;
 class RectTransform;
 class Text;
@@ -139,6 +140,8 @@ class Menu2D : public engine::Script {
   void UpdateBtnSend(engine::Button* btn);
 
  private:
+  // Fills the rows from a finished score-table request; false when it holds no table.
+  bool FillLeaderboard(const engine::WebRequest& request);
   // Digit groups of a score cell longer than three characters, separated by spaces.
   static std::string FormatNum(const std::string& str);
   void SaveName();

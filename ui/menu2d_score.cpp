@@ -93,38 +93,55 @@ void Menu2D::GetScoresDataUI(const std::string& tab) {
   // Ends every routine of the manager: the last tab fetch, an upload waiting for its reply, the
   // window's scaling and a fetch the window started.
   if (routineGetScores.valid()) StopAllRoutines();
-  routineGetScores = StartRoutine(GetScoresData(period));
+  // Set before the fetch's first step, which runs at once: a fetch that fails in it clears it.
   leaderboardState = state;
+  routineGetScores = StartRoutine(GetScoresData(period));
 }
 
 engine::Routine Menu2D::GetScoresData(std::string period) {
   ClearLeaderboard();
   LeaderboardInfo(Shared(g::txt::Lang::strLoading), 0);
-  auto request = engine::WebRequest::Get(
-      shell::ScoreTableUrl(KvGlobals::ShowUserStats(), KvGlobals::GameTitle, period));
-  co_await engine::WaitFor(*request);
-  const std::string body = request->text();
-  if (!shell::IsSuccessfulReply(request->error(), body)) {
-    LeaderboardInfo(Shared(g::txt::Lang::strConnectionFiled), 1);
+  // Whatever goes wrong on the way (a refused reply, the memory running out) ends on the
+  // connection-failed line, never on the loading line.
+  bool shown = false;
+  try {
+    auto request = engine::WebRequest::Get(
+        shell::ScoreTableUrl(KvGlobals::ShowUserStats(), KvGlobals::GameTitle, period),
+        engine::RequestLimits::Of("score_table"));
+    co_await engine::WaitFor(*request);
+    shown = FillLeaderboard(*request);
+  } catch (const std::exception& e) {
+    engine::Log::Line(std::string("Score table failed: ") + e.what());
+  }
+  if (shown) {
+    LeaderboardInfo("", 0);
     co_return;
   }
-  const std::vector<std::string> lines = shell::ScoreTableLines(body);
+  LeaderboardInfo(Shared(g::txt::Lang::strConnectionFiled), 1);
+  // No table of this period is on show, so its tab (or reopening the screen) fetches again.
+  if (leaderboardState == PeriodState(period)) leaderboardState = 0;
+}
+
+bool Menu2D::FillLeaderboard(const engine::WebRequest& request) {
+  const std::string_view body = request.text_view();
+  if (!shell::IsSuccessfulReply(request.error(), body)) return false;
   LeaderBoard* board = leaderboard ? leaderboard->GetComponent<LeaderBoard>() : nullptr;
   const size_t rows = board ? board->items.size() : 0;
-  for (size_t i = 0; i < rows && i < lines.size(); ++i) {
+  const std::vector<std::optional<shell::ScoreRow>> read = shell::ReadScoreTable(body, rows);
+  for (size_t i = 0; i < read.size(); ++i) {
     LeaderBoardItem* item = board->items[i].Get();
     if (!item) continue;
     std::string name, score;
-    if (std::optional<shell::ScoreRow> row = shell::ParseScoreRow(lines[i])) {
+    if (const std::optional<shell::ScoreRow>& row = read[i]) {
       const size_t n = i + 1;
       const char* pad = n <= 9 ? "     " : (n <= 99 ? "   " : "");
-      name = pad + std::to_string(n) + ".  " + row->name;
-      score = FormatNum(row->score);
+      name = pad + std::to_string(n) + ".  " + LeaderBoardItem::ShownCell(row->name);
+      score = LeaderBoardItem::ShownCell(FormatNum(row->score));
     }
     if (item->Name) item->Name->SetText(name);
     if (item->Score) item->Score->SetText(score);
   }
-  LeaderboardInfo("", 0);
+  return true;
 }
 
 std::string Menu2D::FormatNum(const std::string& str) {
@@ -207,19 +224,27 @@ engine::Routine Menu2D::PostScoresData() {
   upload.device = PluginScript::GetUUID();
   upload.salt = shell::UploadSalt();
   const std::string url = shell::ScoreUploadUrl(upload);
-  auto request = engine::WebRequest::Get(url);
-  UploadConfirmShow();
-  UploadConfirmMessage(Shared(g::txt::Lang::strUploading), 0);
-  co_await engine::WaitFor(*request);
-  if (!request->error().empty()) {
-    UploadConfirmMessage(Shared(g::txt::Lang::strUploadFiled), 2);
-  } else if (request->text().starts_with(shell::kSuccessMarker)) {
+  // Whatever goes wrong on the way ends on the upload-failed message, never on "uploading".
+  bool accepted = false, answered = false, window_up = false;
+  try {
+    auto request = engine::WebRequest::Get(url, engine::RequestLimits::Of("score_upload"));
+    UploadConfirmShow();
+    window_up = true;
+    UploadConfirmMessage(Shared(g::txt::Lang::strUploading), 0);
+    co_await engine::WaitFor(*request);
+    answered = request->error().empty();
+    accepted = answered && request->text_view().starts_with(shell::kSuccessMarker);
+  } catch (const std::exception& e) {
+    engine::Log::Line(std::string("Score upload failed: ") + e.what());
+    if (!window_up) UploadConfirmShow();
+  }
+  if (accepted) {
     UploadConfirmMessage(Shared(g::txt::Lang::strUploadComplete), 1);
     SendScore();
-  } else {
-    UploadConfirmMessage(Shared(g::txt::Lang::strUploadFiled), 2);
-    engine::Log::Line("POST SCORES TEST: " + url);
+    co_return;
   }
+  UploadConfirmMessage(Shared(g::txt::Lang::strUploadFiled), 2);
+  if (answered) engine::Log::Line("POST SCORES TEST: " + url);
 }
 
 void Menu2D::ShowPostError() {

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -91,7 +91,7 @@ std::vector<uint8_t> GCompressUtil::Compress(std::span<const uint8_t> inputBytes
   return Compress(Slice(inputBytes, offset, count));
 }
 
-std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inputBytes) {
+GCompressUtil::Buffer GCompressUtil::DecompressToBuffer(std::span<const uint8_t> inputBytes) {
   CheckSize(inputBytes);
   if (inputBytes.empty()) throw CompressError("not a gzip stream: no bytes");
   Inflater inflater;
@@ -99,31 +99,48 @@ std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inp
   zs.next_in = const_cast<Bytef*>(inputBytes.data());
   zs.avail_in = static_cast<uInt>(inputBytes.size());
 
-  std::vector<uint8_t> out;
-  // The trailer's length field (of the last member) sizes the output up front; capped at
-  // deflate's best ratio, so a forged field cannot reserve more than the data could fill.
+  // The trailer's length field (of the last member) sizes the output, so a single stream
+  // inflates in one call that needs no sliding window. It is capped at deflate's best ratio,
+  // so a forged field cannot claim more than the data could fill. When the output turns out
+  // larger (joined members, a field that lies), the buffer grows and inflate goes on.
+  size_t capacity = kReadChunk;
   if (inputBytes.size() >= 18) {
     const uint8_t* t = inputBytes.data() + inputBytes.size() - 4;
     size_t isize = size_t{t[0]} | size_t{t[1]} << 8 | size_t{t[2]} << 16 | size_t{t[3]} << 24;
-    out.reserve(std::min(isize, inputBytes.size() * 1032));
+    capacity = std::min(isize, inputBytes.size() * 1032);
   }
-  std::array<uint8_t, kReadChunk> buffer;
+  Buffer out{std::make_unique_for_overwrite<uint8_t[]>(capacity), 0};
   for (;;) {
-    zs.next_out = buffer.data();
-    zs.avail_out = static_cast<uInt>(buffer.size());
-    int rc = inflate(&zs, Z_NO_FLUSH);
-    out.insert(out.end(), buffer.data(), buffer.data() + (buffer.size() - zs.avail_out));
+    if (out.size == capacity) {
+      capacity = std::max(capacity * 2, kReadChunk);
+      auto grown = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+      if (out.size) std::memcpy(grown.get(), out.bytes.get(), out.size);
+      out.bytes = std::move(grown);
+    }
+    size_t room = std::min(capacity - out.size, size_t{std::numeric_limits<uInt>::max()});
+    zs.next_out = out.bytes.get() + out.size;
+    zs.avail_out = static_cast<uInt>(room);
+    // All input is there: Z_FINISH lets inflate skip its window when the output fits.
+    int rc = inflate(&zs, Z_FINISH);
+    out.size += room - zs.avail_out;
     if (rc == Z_STREAM_END) {
       if (zs.avail_in == 0) return out;
       // Further bytes must be another member; inflate rejects anything else.
       if (inflateReset(&zs) != Z_OK) throw CompressError("zlib inflateReset failed");
       continue;
     }
-    if (rc == Z_OK) continue;
     if (rc == Z_MEM_ERROR) throw std::bad_alloc();
-    if (rc == Z_BUF_ERROR) throw CompressError("gzip stream is cut short");
+    if (rc == Z_OK || rc == Z_BUF_ERROR) {
+      if (zs.avail_out == 0) continue;  // out of room: grow and go on
+      throw CompressError("gzip stream is cut short");
+    }
     throw CompressError("not a valid gzip stream: " + ZlibMessage(zs, "inflate failed"));
   }
+}
+
+std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inputBytes) {
+  Buffer out = DecompressToBuffer(inputBytes);
+  return std::vector<uint8_t>(out.bytes.get(), out.bytes.get() + out.size);
 }
 
 std::vector<uint8_t> GCompressUtil::DecompressBytes(std::span<const uint8_t> inputBytes, int offset,

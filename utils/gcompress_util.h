@@ -1,7 +1,9 @@
 // Gzip (RFC 1952) streams in memory, on zlib.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -28,6 +30,13 @@ class GCompressUtil {
   // other (as `cat a.gz b.gz` makes) decompress to their joined content. Throws CompressError
   // for anything else: a bad header, corrupt data, a wrong checksum or length, a cut stream.
   static std::vector<uint8_t> DecompressBytes(std::span<const uint8_t> inputBytes);
+  // Decompressed bytes in a block that is not cleared first, `size` of them in use.
+  struct Buffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+  };
+  // The same as DecompressBytes, into a Buffer: large reads skip a pass over the output.
+  static Buffer DecompressToBuffer(std::span<const uint8_t> inputBytes);
   // The same for the stream held in `count` bytes from `offset`; std::out_of_range when the
   // slice leaves the input.
   static std::vector<uint8_t> DecompressBytes(std::span<const uint8_t> inputBytes, int offset,

@@ -37,11 +37,26 @@ std::string TableText() {
   return text;
 }
 
-struct Fixture {
-  Fixture() {
-    engine::Log::SetEcho(false);
-    std::string text = TableText();
-    text_bytes = text.size();
+// The same ids, each text as many bytes (to within two) of CJK characters alone: the worst
+// case for the UTF-8 check, every byte in a three-byte sequence.
+std::string CjkTableText(const std::string& like) {
+  std::mt19937 gen(3);
+  const std::string chars[] = {"货", "运", "卡", "车", "关", "卸", "载", "时", "间", "到",
+                               "ト", "ラ", "ッ", "ク", "트", "럭", "레", "벨", "路", "山"};
+  std::string text = "id\tval\n";
+  size_t at = like.find('\n') + 1;
+  for (int i = 0; i < kRows; ++i) {
+    size_t tab = like.find('\t', at), lf = like.find('\n', at);
+    text += RowId(i) + "\t";
+    for (size_t n = 0; n < (lf - tab - 1 + 1) / 3; ++n) text += chars[gen() % std::size(chars)];
+    text += "\n";
+    at = lf + 1;
+  }
+  return text;
+}
+
+struct Table {
+  explicit Table(const std::string& text) : text_bytes(text.size()) {
     gzip = g::utils::GCompressUtil::Compress(Bytes(text.begin(), text.end()));
     Bytes payload = gzip;
     g::txt::ScrambleWords(payload, 0x31, static_cast<int8_t>(0xE7));
@@ -53,10 +68,19 @@ struct Fixture {
   Bytes file;  // the whole table file
 };
 
+struct Fixture {
+  Fixture() : bench(TableText()), cjk(CjkTableText(TableText())) { engine::Log::SetEcho(false); }
+  Table bench, cjk;
+};
+
 const Fixture& Data() {
   static const Fixture fixture;
   return fixture;
 }
+
+enum Text { kBenchText, kCjkText };
+
+const Table& TableOf(Text text) { return text == kBenchText ? Data().bench : Data().cjk; }
 
 // zlib alone: one inflate of the whole stream into a buffer of the known size.
 void InflateOnce(const Bytes& gz, Bytes& out) {
@@ -71,8 +95,7 @@ void InflateOnce(const Bytes& gz, Bytes& out) {
   if (rc != Z_STREAM_END) std::abort();
 }
 
-double InflateSeconds() {
-  const Fixture& d = Data();
+double InflateSeconds(const Table& d) {
   Bytes out(d.text_bytes);
   double best = 1e9;
   for (int i = 0; i < 200; ++i) {
@@ -85,8 +108,8 @@ double InflateSeconds() {
   return best;
 }
 
-void BM_InflateOnly(benchmark::State& state) {
-  const Fixture& d = Data();
+void BM_InflateOnly(benchmark::State& state, Text text) {
+  const Table& d = TableOf(text);
   Bytes out(d.text_bytes);
   for (auto _ : state) {
     InflateOnce(d.gzip, out);
@@ -94,11 +117,12 @@ void BM_InflateOnly(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(d.text_bytes));
 }
-BENCHMARK(BM_InflateOnly);
+BENCHMARK_CAPTURE(BM_InflateOnly, bench_text, kBenchText);
+BENCHMARK_CAPTURE(BM_InflateOnly, all_cjk, kCjkText);
 
-// The reader's gzip step on its own, reading 4096 bytes at a time.
+// The reader's gzip step on its own.
 void BM_DecompressBytes(benchmark::State& state) {
-  const Fixture& d = Data();
+  const Table& d = Data().bench;
   for (auto _ : state) {
     Bytes out = g::utils::GCompressUtil::DecompressBytes(d.gzip);
     benchmark::DoNotOptimize(out.data());
@@ -109,9 +133,9 @@ BENCHMARK(BM_DecompressBytes);
 
 // Reads the table through `read` and reports its time as a ratio to the fastest inflate.
 template <class Read>
-void RunRead(benchmark::State& state, Read read) {
-  const Fixture& d = Data();
-  const double inflate_s = InflateSeconds();
+void RunRead(benchmark::State& state, Text text, Read read) {
+  const Table& d = TableOf(text);
+  const double inflate_s = InflateSeconds(d);
   double best = 1e9;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -132,18 +156,19 @@ class DroppingStorage : public g::txt::GTXTStorage {
   }
 };
 
-void BM_ReadTableRows(benchmark::State& state) {
-  RunRead(state, [](const Bytes& file) {
+void BM_ReadTableRows(benchmark::State& state, Text text) {
+  RunRead(state, text, [](const Bytes& file) {
     DroppingStorage storage;
     g::txt::GTXTStorage::ReadTXT(std::span<const uint8_t>(file), storage, g::txt::TXTloc(),
                                  g::txt::TXTFactory::FillLocRow);
   });
 }
-BENCHMARK(BM_ReadTableRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadTableRows, bench_text, kBenchText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadTableRows, all_cjk, kCjkText)->Unit(benchmark::kMicrosecond);
 
 // The whole load: the reader, then the store's index by id.
-void BM_ReadTableIntoStore(benchmark::State& state) {
-  RunRead(state, [](const Bytes& file) {
+void BM_ReadTableIntoStore(benchmark::State& state, Text text) {
+  RunRead(state, text, [](const Bytes& file) {
     auto store = std::make_shared<GTXTStorageLoc>();
     g::txt::GTXTStorage::ReadTXT(std::span<const uint8_t>(file), *store, g::txt::TXTloc(),
                                  g::txt::TXTFactory::FillLocRow);
@@ -151,11 +176,12 @@ void BM_ReadTableIntoStore(benchmark::State& state) {
   });
   GTXTStorageLoc::Instance.reset();
 }
-BENCHMARK(BM_ReadTableIntoStore)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadTableIntoStore, bench_text, kBenchText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadTableIntoStore, all_cjk, kCjkText)->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<GTXTStorageLoc> LoadedStore() {
   auto store = std::make_shared<GTXTStorageLoc>();
-  const Fixture& d = Data();
+  const Table& d = Data().bench;
   g::txt::GTXTStorage::ReadTXT(std::span<const uint8_t>(d.file), *store, g::txt::TXTloc(),
                                g::txt::TXTFactory::FillLocRow);
   return store;

@@ -55,11 +55,17 @@ enum class Key : uint16_t {
 // A key by its name ("C", "Escape", "Left"); kNone for an unknown name.
 Key KeyFromName(std::string_view name);
 
-enum class PointerPhase : uint8_t { kDown, kUp };
+enum class PointerPhase : uint8_t {
+  kDown,
+  kUp,
+  kMove,    // the pressed pointer moved (a drag)
+  kScroll,  // the mouse wheel turned over the point by `scroll` notches (y up, away from the user)
+};
 
 struct PointerEvent {
   PointerPhase phase;
   Vec2 screen_position;  // pixels, origin at the bottom left
+  Vec2 scroll;
 };
 
 struct InputState {

@@ -18,16 +18,21 @@ Record& TheRecord() {
 
 const bool kResetRegistered = RegisterStaticReset([] { TheRecord() = Record{}; });
 
+void Keep(std::string call) {
+  std::vector<std::string>& calls = TheRecord().calls;
+  if (calls.size() >= AnalyticsClient::kKeptCalls) calls.erase(calls.begin());
+  calls.push_back(std::move(call));
+}
+
 }  // namespace
 
 void AnalyticsClient::StartSession(std::string_view app_id, std::string_view channel) {
-  TheRecord().calls.push_back("StartSession(" + std::string(app_id) + ", " + std::string(channel) +
-                              ")");
+  Keep("StartSession(" + std::string(app_id) + ", " + std::string(channel) + ")");
   TheRecord().open = true;
 }
 
 void AnalyticsClient::EndSession() {
-  TheRecord().calls.emplace_back("EndSession()");
+  Keep("EndSession()");
   TheRecord().open = false;
 }
 
@@ -36,7 +41,7 @@ std::string AnalyticsClient::GetDeviceId() {
 }
 
 AnalyticsAccount AnalyticsClient::SetAccount(std::string_view account_id) {
-  TheRecord().calls.push_back("SetAccount(" + std::string(account_id) + ")");
+  Keep("SetAccount(" + std::string(account_id) + ")");
   return {std::string(account_id)};
 }
 

@@ -3,6 +3,7 @@
 // session the game ran. Like the phone SDKs it stands for, it is one client for the process.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,11 @@ class AnalyticsClient {
   static std::string GetDeviceId();
   static AnalyticsAccount SetAccount(std::string_view account_id);
 
-  // Every call above but GetDeviceId since the process (or the test) began, one line each:
-  // "StartSession(<app id>, <channel>)", "SetAccount(<id>)", "EndSession()".
+  // The calls above but GetDeviceId since the process (or the test) began, one line each:
+  // "StartSession(<app id>, <channel>)", "SetAccount(<id>)", "EndSession()"; the newest
+  // kKeptCalls of them, so a long session keeps no growing record.
   static const std::vector<std::string>& calls();
+  static constexpr size_t kKeptCalls = 256;
   // Between a start and an end.
   static bool session_open();
 };

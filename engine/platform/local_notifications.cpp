@@ -15,7 +15,9 @@ const bool kResetRegistered = RegisterStaticReset([] { Handed().clear(); });
 }  // namespace
 
 void LocalNotificationService::Schedule(LocalNotification notification) {
-  Handed().push_back(std::move(notification));
+  std::vector<LocalNotification>& handed = Handed();
+  if (handed.size() >= kKeptHanded) handed.erase(handed.begin());
+  handed.push_back(std::move(notification));
 }
 
 const std::vector<LocalNotification>& LocalNotificationService::handed() { return Handed(); }

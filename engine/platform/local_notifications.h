@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ struct LocalNotification {
 class LocalNotificationService {
  public:
   static void Schedule(LocalNotification notification);
-  // Every reminder handed over since the process (or the test) began, oldest first.
+  // The reminders handed over since the process (or the test) began, oldest first: the newest
+  // kKeptHanded of them, so a long session keeps no growing record.
   static const std::vector<LocalNotification>& handed();
+  static constexpr size_t kKeptHanded = 256;
   static void ClearHanded();
 };
 

@@ -193,7 +193,9 @@ void FrontEnd::SyncScreenSize() {
 
 void FrontEnd::PlaceWheel() {
   // Bottom left, where the left and right buttons are: they do nothing while the wheel steers.
-  const float s = static_cast<float>(engine_.screen_height()) / 720.0f;
+  // It scales as the UI's canvases do, so it fits the screen whatever its shape.
+  const float s = std::min(static_cast<float>(engine_.screen_width()) / 1280.0f,
+                           static_cast<float>(engine_.screen_height()) / 720.0f);
   wheel_.Place({160 * s, 150 * s}, 120 * s);
   wheel_.SetVisible(TruckPhysics::steering_input() == SteeringInput::Wheel &&
                     engine_.time_scale() > 0 && PlayerDriving(engine_));
@@ -240,6 +242,19 @@ bool FrontEnd::PollEvents(double dt_s) {
       case SDL_MOUSEMOTION:
         mapper_.MouseMove({e.motion.x * sx, e.motion.y * sy});
         break;
+      case SDL_MOUSEWHEEL: {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        const int mx = e.wheel.mouseX, my = e.wheel.mouseY;
+#else
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+#endif
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        mapper_.MouseWheel(
+            {mx * sx, my * sy},
+            Vec2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)} * flip);
+        break;
+      }
       default:
         break;
     }

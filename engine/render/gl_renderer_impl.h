@@ -11,7 +11,7 @@
 
 #include "engine/core/mesh.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/text_layout.h"
+#include "engine/render/text_layout_cache.h"
 
 namespace engine {
 namespace render_detail {
@@ -105,7 +105,7 @@ struct GlRenderer::Impl {
   Batch batch;
   GlyphAtlas atlas;
   GLuint atlas_texture = 0;
-  std::vector<LaidGlyph> laid;
+  TextLayoutCache text_layouts;
 
   Ref<Camera> camera;
   int64_t frame = 0;

@@ -266,12 +266,12 @@ void GlRenderer::DrawTextMeshes(const Mat4& view_proj) {
     const int column = static_cast<int>(t->anchor()) % 3, row = static_cast<int>(t->anchor()) / 3;
     const Vec2 corner{-width * 0.5f * column, -height * (1.0f - 0.5f * row)};
     TextBox box{width, height, px_size, 1, t->anchor(), false};
-    m.laid.clear();
-    LayOutText(*shaper_, t->text(), box, &m.laid);
+    const std::vector<LaidGlyph>& laid =
+        m.text_layouts.Get(*shaper_, t->game_object().id().serial, t->text(), box);
     const Mat4 model = WorldMatrix(t->transform()) * Mat4::Scale({unit, unit, unit});
     const Color c = t->color();
     const uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
-    for (const LaidGlyph& lg : m.laid) {
+    for (const LaidGlyph& lg : laid) {
       const AtlasGlyph& glyph = m.atlas.Get(lg.font, lg.glyph, px);
       if (glyph.blank) continue;
       const float x0 = corner.x + lg.x + glyph.left, y1 = corner.y + lg.baseline + glyph.top;

@@ -78,11 +78,11 @@ void GlRenderer::DrawText(const DrawCommand& cmd, Vec2 offset, Color color) {
   box.line_spacing = cmd.line_spacing;
   box.alignment = cmd.alignment;
   box.wrap = w >= 1;
-  m.laid.clear();
-  LayOutText(*shaper_, cmd.text, box, &m.laid);
+  const std::vector<LaidGlyph>& laid =
+      m.text_layouts.Get(*shaper_, cmd.object.serial, cmd.text, box);
   const int px = std::clamp(static_cast<int>(std::lround(cmd.font_size)), 1, 512);
   const float k = cmd.font_size / static_cast<float>(px);
-  for (const LaidGlyph& lg : m.laid) {
+  for (const LaidGlyph& lg : laid) {
     const AtlasGlyph& g = m.atlas.Get(lg.font, lg.glyph, px);
     if (g.blank) continue;
     float x0 = lg.x + g.left * k, y1 = lg.baseline + g.top * k;
@@ -149,6 +149,7 @@ void GlRenderer::RenderUi() {
   }
 
   FlushUi();
+  m.text_layouts.EndFrame();
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -157,6 +157,12 @@ void InputMapper::MouseUp(MouseButton button, Vec2 window_px) {
 void InputMapper::MouseMove(Vec2 window_px) {
   mouse_x_ = window_px.x;
   wheel_.Drag(ToScreen(window_px));
+  if (mouse_touching_) input_.AddPointer({PointerPhase::kMove, ToScreen(window_px)});
+}
+
+void InputMapper::MouseWheel(Vec2 window_px, Vec2 notches) {
+  if (notches == Vec2{}) return;
+  input_.AddPointer({PointerPhase::kScroll, ToScreen(window_px), notches});
 }
 
 void InputMapper::Advance(double dt_s) {

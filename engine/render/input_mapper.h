@@ -1,12 +1,14 @@
 // Keyboard and mouse in place of the phone's touches and tilt. The window turns its events into
 // these calls; the mapper writes the engine's input the way the game reads it:
 // - mouse presses are touches (pointer events in screen pixels from the bottom left), except
-//   those that grab the on-screen wheel;
+//   those that grab the on-screen wheel; moves with the left button held are the touch's drag,
+//   and the mouse wheel scrolls what lies under the mouse;
 // - the arrows or WASD hold the on-screen steering buttons (steer, throttle, brake) and turn the
 //   on-screen wheel while held;
 // - Q and E tilt left and right; holding the right mouse button tilts by the mouse's place
 //   across the window;
-// - every key also reaches the game as itself (Escape as the back key, C for the screen capture).
+// - every key also reaches the game as itself (Escape as the back key, which the game leaves
+//   without an action; C for the screen capture).
 #pragma once
 
 #include "engine/core/input.h"
@@ -68,6 +70,8 @@ class InputMapper {
   void MouseDown(MouseButton button, Vec2 window_px);
   void MouseUp(MouseButton button, Vec2 window_px);
   void MouseMove(Vec2 window_px);
+  // The wheel turned `notches` (positive away from the user) with the mouse at `window_px`.
+  void MouseWheel(Vec2 window_px, Vec2 notches);
   // Once a frame, before the engine's frame: the wheel turns and the tilt and wheel reach the
   // input.
   void Advance(double dt_s);

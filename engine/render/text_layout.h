@@ -23,6 +23,7 @@ struct TextBox {
   float line_spacing = 1;
   TextAnchor alignment = TextAnchor::kUpperLeft;
   bool wrap = true;  // break lines that are wider than the rect
+  bool operator==(const TextBox&) const = default;
 };
 
 // Appends the text's glyphs to `out`.

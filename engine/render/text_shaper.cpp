@@ -6,8 +6,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
@@ -85,14 +83,14 @@ std::shared_ptr<TextShaper> TextShaper::Load(const std::filesystem::path& primar
   shaper->library_ = lib;
 
   auto open = [&](const std::filesystem::path& path, std::string* error) -> std::unique_ptr<Font> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      *error = "the font " + path.string() + " cannot be read";
+    std::optional<std::vector<uint8_t>> bytes = ReadFontFile(path, error);
+    if (!bytes) {
+      *error = "the " + *error;
       return nullptr;
     }
     auto f = std::make_unique<Font>();
     f->path = path.string();
-    f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f->bytes = *std::move(bytes);
     if (FT_New_Memory_Face(lib, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0,
                            &f->face) != 0 ||
         !FT_IS_SCALABLE(f->face)) {

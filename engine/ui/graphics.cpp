@@ -1,5 +1,7 @@
 #include "engine/ui/graphics.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -20,12 +22,14 @@ Text::Text(const Text& other)
       text_(other.text_),
       font_size_(other.font_size_),
       alignment_(other.alignment_),
-      line_spacing_(other.line_spacing_) {}
+      line_spacing_(other.line_spacing_),
+      best_fit_min_(other.best_fit_min_) {}
 
 void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   measured_with_ = 0;
+  fit_.measurer = 0;
 }
 
 void Text::SetFontSize(int size) {
@@ -33,12 +37,21 @@ void Text::SetFontSize(int size) {
   if (size == font_size_) return;
   font_size_ = size;
   measured_with_ = 0;
+  fit_.measurer = 0;
 }
 
 void Text::SetLineSpacing(float s) {
   if (s == line_spacing_) return;
   line_spacing_ = s;
   measured_with_ = 0;
+  fit_.measurer = 0;
+}
+
+void Text::SetBestFit(int min_size) {
+  min_size = std::max(min_size, 0);
+  if (min_size == best_fit_min_) return;
+  best_fit_min_ = min_size;
+  fit_.measurer = 0;
 }
 
 Vec2 Text::preferred_size() const {

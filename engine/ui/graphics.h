@@ -102,6 +102,15 @@ class Text : public Graphic {
   float line_spacing() const { return line_spacing_; }
   void SetLineSpacing(float s);
 
+  // Best fit: with a minimum size above 0 the text is drawn at the largest whole size from
+  // font_size() down to that minimum at which its lines, wrapped at the rect's width, fit the
+  // rect (the minimum when none does). 0 draws at font_size() always.
+  int best_fit_min_size() const { return best_fit_min_; }
+  void SetBestFit(int min_size);
+  // The size the latest layout drew the text at, in canvas units, and whether it fitted there.
+  int fitted_size() const { return fit_.size > 0 ? fit_.size : font_size_; }
+  bool fitted() const { return fit_.fits; }
+
   // Width of the widest line and height of all lines, in canvas units; (0, 0) for no text.
   Vec2 preferred_size() const override;
   float preferred_width() const { return preferred_size().x; }
@@ -112,9 +121,21 @@ class Text : public Graphic {
   int font_size_ = 14;
   TextAnchor alignment_ = TextAnchor::kUpperLeft;
   float line_spacing_ = 1;
+  int best_fit_min_ = 0;
   // Runtime state: the measurement and the measurer it came from (0: none yet).
   mutable Vec2 measured_;
   mutable uint64_t measured_with_ = 0;
+  // The best fit of the latest layout, and the box, scale and measurer it was found for; the
+  // search runs again only when one of them changes.
+  friend class UiSystem;
+  struct Fit {
+    int size = 0;
+    bool fits = true;
+    Vec2 box;
+    float scale = 0;
+    uint64_t measurer = 0;
+  };
+  mutable Fit fit_;
 };
 
 // One opacity for an object and its children, multiplied into the groups above it; also switches

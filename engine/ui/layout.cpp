@@ -101,8 +101,11 @@ void UiSystem::VisitContent(RectTransform& rect, Frame f) {
     f.interactable = (fresh || f.interactable) && g.interactable();
   }
   Emit(rect, f);
+  // A scroll view takes presses anywhere over its viewport, also between its rows, so a drag can
+  // start there.
   const bool target = (sib.graphic && sib.graphic->enabled() && sib.graphic->raycast_target()) ||
-                      (sib.button && sib.button->enabled());
+                      (sib.button && sib.button->enabled()) ||
+                      (sib.scroll && sib.scroll->enabled());
   // A rect squashed flat (a panel scaled to 0 on its way in) covers nothing and takes nothing.
   if (f.blocks && target && std::abs(f.world.Determinant()) > kMinArea)
     hits_.push_back({&rect, f.world.Inverse(), f.rect, f.clipped, f.clip, f.canvas});
@@ -160,7 +163,8 @@ void UiSystem::Emit(const RectTransform& rect, const Frame& f) {
     case GraphicKind::kText:
       cmd.kind = DrawKind::kText;
       cmd.text = text->text();
-      cmd.font_size = text->font_size() * AxisLength(f.world.c, f.world.d);
+      cmd.font_size = static_cast<float>(FitText(*text, {f.rect.width, f.rect.height})) *
+                      AxisLength(f.world.c, f.world.d);
       cmd.line_spacing = text->line_spacing();
       cmd.alignment = text->alignment();
       break;
@@ -174,6 +178,33 @@ void UiSystem::Emit(const RectTransform& rect, const Frame& f) {
     cmd.outline_distance = {d.x * AxisLength(f.world.a, f.world.b),
                             d.y * AxisLength(f.world.c, f.world.d)};
   }
+}
+
+int UiSystem::FitText(const Text& text, Vec2 box) const {
+  Text::Fit& fit = text.fit_;
+  if (text.best_fit_min_ <= 0) {
+    fit = {};
+    return text.font_size_;
+  }
+  if (fit.measurer == measurer_serial_ && fit.box == box) return fit.size;
+  fit.measurer = measurer_serial_;
+  fit.box = box;
+  // Lines break where they would pass the box itself, not the box and the drawing's slack, so
+  // the window's wrapping of the chosen size never needs a line more.
+  const float wrap_at = std::max(box.x - TextMeasurer::kWrapSlack, 1.0f);
+  const int smallest = std::min(text.best_fit_min_, text.font_size_);
+  for (int size = text.font_size_; size >= smallest; --size) {
+    const Vec2 m = measurer_->MeasureWrapped(text.text_, static_cast<float>(size), wrap_at,
+                                             text.line_spacing_);
+    if (m.x <= box.x && m.y <= box.y) {
+      fit.size = size;
+      fit.fits = true;
+      return size;
+    }
+  }
+  fit.size = smallest;
+  fit.fits = false;
+  return smallest;
 }
 
 void UiSystem::EmitGuiTexts() {

@@ -50,6 +50,7 @@ const RectTransform::Siblings& RectTransform::siblings() const {
     if (!s.outline) s.outline = dynamic_cast<Outline*>(p);
     if (!s.canvas) s.canvas = dynamic_cast<Canvas*>(p);
     if (!s.mask) s.mask = dynamic_cast<RectMask2D*>(p);
+    if (!s.scroll) s.scroll = dynamic_cast<ScrollRect*>(p);
   }
   siblings_ = s;
   return siblings_;
@@ -238,6 +239,9 @@ float Canvas::ScaleFor(int screen_width, int screen_height) const {
   if (reference_resolution_.x <= 0 || reference_resolution_.y <= 0 || screen_width <= 0 ||
       screen_height <= 0)
     return 1;
+  if (scale_mode_ == CanvasScaleMode::kExpand)
+    return std::min(screen_width / reference_resolution_.x,
+                    screen_height / reference_resolution_.y);
   const float log_w = std::log2(screen_width / reference_resolution_.x);
   const float log_h = std::log2(screen_height / reference_resolution_.y);
   const float m = math::Clamp01(match_);

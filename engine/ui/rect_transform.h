@@ -17,6 +17,7 @@ class EventSystem;
 class Graphic;
 class Outline;
 class RectMask2D;
+class ScrollRect;
 class UiSystem;
 
 enum class Axis : uint8_t { kHorizontal, kVertical };
@@ -82,6 +83,7 @@ class RectTransform : public Component {
     Outline* outline = nullptr;
     Canvas* canvas = nullptr;
     RectMask2D* mask = nullptr;
+    ScrollRect* scroll = nullptr;
     size_t component_count = 0;
   };
   const Siblings& siblings() const;
@@ -117,6 +119,7 @@ class RectTransform : public Component {
 enum class CanvasScaleMode : uint8_t {
   kConstantPixelSize,    // one canvas unit is scale_factor() pixels
   kScaleWithScreenSize,  // the reference resolution is stretched to the screen
+  kExpand,  // the reference resolution is scaled to fit inside the screen, whatever its shape
 };
 
 // The root of a UI tree: it covers the whole screen, scales canvas units to pixels, orders its

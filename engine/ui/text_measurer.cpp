@@ -2,10 +2,10 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/file_read.h"
 #include "engine/core/settings.h"
 
 namespace engine {
@@ -67,6 +67,86 @@ size_t CodePointCount(std::string_view text) {
   return count;
 }
 
+namespace {
+
+bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
+
+// Scripts written without spaces may break between any two characters.
+bool BreaksAnywhere(char32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+// Byte offsets after which the line may break: after spaces, and around characters of scripts
+// without spaces.
+std::vector<size_t> BreakPoints(std::string_view line) {
+  std::vector<size_t> points;
+  std::string_view rest = line;
+  bool previous_anywhere = false;
+  while (!rest.empty()) {
+    const size_t at = line.size() - rest.size();
+    const char32_t cp = NextCodePoint(rest);
+    const bool anywhere = BreaksAnywhere(cp);
+    if ((anywhere || previous_anywhere) && at > 0 && !IsSpace(cp)) points.push_back(at);
+    if (IsSpace(cp)) points.push_back(line.size() - rest.size());
+    previous_anywhere = anywhere;
+  }
+  points.push_back(line.size());
+  return points;
+}
+
+std::string_view TrimTrailingSpaces(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+void Wrap(const TextMeasurer& m, std::string_view line, float size, float width,
+          std::vector<std::string_view>* lines) {
+  const float limit = width + TextMeasurer::kWrapSlack;
+  while (m.LineWidth(line, size) > limit) {
+    const std::vector<size_t> points = BreakPoints(line);
+    size_t best = 0;
+    for (size_t p : points) {
+      if (p >= line.size()) break;
+      if (m.LineWidth(TrimTrailingSpaces(line.substr(0, p)), size) > limit) break;
+      best = p;
+    }
+    if (best == 0) best = points.front() < line.size() ? points.front() : line.size();
+    if (best >= line.size()) break;
+    lines->push_back(TrimTrailingSpaces(line.substr(0, best)));
+    line.remove_prefix(best);
+  }
+  lines->push_back(line);
+}
+
+}  // namespace
+
+std::vector<std::string_view> TextMeasurer::BreakLines(std::string_view utf8, float font_size,
+                                                       float width) const {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const size_t br = utf8.find('\n');
+    std::string_view line = utf8.substr(0, br);
+    if (width > 0)
+      Wrap(*this, line, font_size, width, &lines);
+    else
+      lines.push_back(line);
+    if (br == std::string_view::npos) break;
+    utf8.remove_prefix(br + 1);
+  }
+  return lines;
+}
+
+Vec2 TextMeasurer::MeasureWrapped(std::string_view utf8, float font_size, float width,
+                                  float line_spacing) const {
+  if (utf8.empty()) return {0, 0};
+  float widest = 0;
+  const std::vector<std::string_view> lines = BreakLines(utf8, font_size, width);
+  for (std::string_view line : lines) widest = std::max(widest, LineWidth(line, font_size));
+  return {widest,
+          static_cast<float>(lines.size()) * Metrics(font_size).line_height() * line_spacing};
+}
+
 Vec2 TextMeasurer::Measure(std::string_view utf8, float font_size, float line_spacing) const {
   if (utf8.empty()) return {0, 0};
   float widest = 0;
@@ -100,13 +180,12 @@ StbTextMeasurer::StbTextMeasurer(std::vector<uint8_t> font_file, const std::stri
 StbTextMeasurer::~StbTextMeasurer() = default;
 
 std::unique_ptr<StbTextMeasurer> StbTextMeasurer::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw FontError("the UI font " + path.string() +
-                    " cannot be read; install fonts-dejavu-core or set \"ui.font\" in settings");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  return std::make_unique<StbTextMeasurer>(std::move(bytes), path.string());
+  std::string error;
+  std::optional<std::vector<uint8_t>> bytes = ReadFontFile(path, &error);
+  if (!bytes)
+    throw FontError("the UI " + error +
+                    "; install fonts-dejavu-core or set \"ui.font\" in settings");
+  return std::make_unique<StbTextMeasurer>(*std::move(bytes), path.string());
 }
 
 float StbTextMeasurer::LineWidth(std::string_view line, float font_size) const {
@@ -134,6 +213,22 @@ std::filesystem::path ConfiguredFontPath() {
   std::filesystem::path path =
       Settings::Has("ui.font") ? Settings::GetString("ui.font") : std::string(kDefaultFont);
   return path.is_relative() ? AssetDir() / path : path;
+}
+
+std::optional<std::vector<uint8_t>> ReadFontFile(const std::filesystem::path& path,
+                                                 std::string* error) {
+  // The largest font collections in use are a few tens of megabytes.
+  const size_t max_bytes =
+      Settings::Has("ui.max_font_bytes")
+          ? static_cast<size_t>(std::max(0, Settings::GetInt("ui.max_font_bytes")))
+          : size_t{64} << 20;
+  std::string why;
+  std::optional<std::string> text = ReadRegularFile(path, max_bytes, &why);
+  if (!text) {
+    *error = "font " + path.string() + " " + why;
+    return std::nullopt;
+  }
+  return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +40,17 @@ class TextMeasurer {
   // Width of the widest line and the height of all lines; lines break at '\n'. An empty text
   // measures (0, 0).
   Vec2 Measure(std::string_view utf8, float font_size, float line_spacing = 1) const;
+  // The text's lines after breaking at '\n' and wrapping at `width` (no wrapping when 0 or
+  // less): after spaces, or between characters of scripts written without spaces. A word wider
+  // than `width` stays whole on a line of its own.
+  std::vector<std::string_view> BreakLines(std::string_view utf8, float font_size,
+                                           float width) const;
+  // Measure, with the lines wrapped at `width` as BreakLines wraps them.
+  Vec2 MeasureWrapped(std::string_view utf8, float font_size, float width,
+                      float line_spacing = 1) const;
+  // A line may be this much wider than its box before it wraps: widths and box sizes come from
+  // the same shaping, but through floats.
+  static constexpr float kWrapSlack = 0.5f;
 };
 
 class StbTextMeasurer : public TextMeasurer {
@@ -59,6 +71,10 @@ class StbTextMeasurer : public TextMeasurer {
 
 // The font that the settings name ("ui.font"); a relative path is taken from the assets folder.
 std::filesystem::path ConfiguredFontPath();
+// The bytes of a font file: a regular file of at most "ui.max_font_bytes". Nullopt, with `error`
+// naming the file and why, otherwise.
+std::optional<std::vector<uint8_t>> ReadFontFile(const std::filesystem::path& path,
+                                                 std::string* error);
 
 // Decodes one code point from the front of `text` and drops its bytes; a malformed sequence
 // gives U+FFFD and drops one byte.

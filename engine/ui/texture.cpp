@@ -16,10 +16,6 @@ namespace {
 
 std::atomic<uint64_t> g_texture_serial{0};
 
-// Pictures beyond this many pixels a side are refused before stb allocates for them; no
-// picture of the game comes near it.
-constexpr int kMaxSide = 16384;
-
 uint8_t ToByte(float v) { return static_cast<uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
 
 }  // namespace
@@ -30,7 +26,10 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
   version_ = 1;
 }
 
-std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::string name) {
+void Texture::FreeDecoded::operator()(uint8_t* p) const { stbi_image_free(p); }
+
+std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::string name,
+                                         PictureLimit limit) {
   if (bytes.empty()) throw ImageDecodeError("cannot decode the picture: no bytes");
   if (bytes.size() > static_cast<size_t>(INT_MAX))
     throw ImageDecodeError("cannot decode the picture: too many bytes");
@@ -38,16 +37,21 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
   const int len = static_cast<int>(bytes.size());
   if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &channels))
     throw ImageDecodeError(std::string("cannot decode the picture: ") + stbi_failure_reason());
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
-    throw ImageDecodeError("cannot decode the picture: " + std::to_string(w) + "x" +
-                           std::to_string(h) + " is beyond " + std::to_string(kMaxSide) +
-                           " pixels a side");
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4);
+  if (w <= 0 || h <= 0) throw ImageDecodeError("cannot decode the picture: it has no pixels");
+  if (w > limit.max_width || h > limit.max_height)
+    throw PictureTooLargeError("picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                               " pixels is larger than " + std::to_string(limit.max_width) + "x" +
+                               std::to_string(limit.max_height));
+  std::unique_ptr<uint8_t, FreeDecoded> data(
+      stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4));
   if (!data)
     throw ImageDecodeError(std::string("cannot decode the picture: ") + stbi_failure_reason());
-  std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(data);
-  return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
+  auto texture = std::make_shared<Texture>(0, 0, std::vector<uint8_t>{}, std::move(name));
+  texture->width_ = w;
+  texture->height_ = h;
+  texture->view_ = {data.get(), static_cast<size_t>(w) * h * 4};
+  texture->decoded_ = std::move(data);
+  return texture;
 }
 
 std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color, std::string name) {
@@ -59,7 +63,7 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color, std:
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  const uint8_t* p = &view_[(static_cast<size_t>(y) * width_ + x) * 4];
   return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
 
@@ -69,6 +73,8 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
+  decoded_.reset();
+  view_ = pixels_;
   released_ = false;
   ++version_;
 }
@@ -88,7 +94,7 @@ void Texture::ReadPixels(const Rect& source, int dest_x, int dest_y) {
       const int tx = dest_x + col;
       if (tx < 0 || tx >= width_) continue;
       const uint8_t* s = &shot.rgb[(static_cast<size_t>(row) * w + col) * 3];
-      uint8_t* d = &pixels_[(static_cast<size_t>(ty) * width_ + tx) * 4];
+      uint8_t* d = &view_[(static_cast<size_t>(ty) * width_ + tx) * 4];
       d[0] = s[0];
       d[1] = s[1];
       d[2] = s[2];
@@ -101,13 +107,13 @@ void Texture::ReadPixels(const Rect& source, int dest_x, int dest_y) {
 std::vector<uint8_t> Texture::EncodePng(bool with_alpha) const {
   std::vector<uint8_t> out;
   if (width_ == 0 || height_ == 0) return out;
-  const uint8_t* src = pixels_.data();
+  const uint8_t* src = view_.data();
   std::vector<uint8_t> rgb;
   int comp = 4;
   if (!with_alpha) {
     comp = 3;
     rgb.resize(static_cast<size_t>(width_) * height_ * 3);
-    for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) std::memcpy(&rgb[j], &src[i], 3);
+    for (size_t i = 0, j = 0; i < view_.size(); i += 4, j += 3) std::memcpy(&rgb[j], &src[i], 3);
     src = rgb.data();
   }
   auto sink = [](void* ctx, void* data, int size) {
@@ -122,6 +128,8 @@ std::vector<uint8_t> Texture::EncodePng(bool with_alpha) const {
 void Texture::Release() {
   pixels_.clear();
   pixels_.shrink_to_fit();
+  decoded_.reset();
+  view_ = {};
   width_ = height_ = 0;
   released_ = true;
   ++version_;

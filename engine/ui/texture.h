@@ -20,17 +20,32 @@ class ImageDecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A picture whose header gives more pixels than the caller takes; refused before decoding.
+class PictureTooLargeError : public ImageDecodeError {
+ public:
+  using ImageDecodeError::ImageDecodeError;
+};
+
+// The largest picture a caller takes, in pixels a side.
+struct PictureLimit {
+  int max_width = 16384;
+  int max_height = 16384;
+};
+
 // RGBA, 8 bits a channel, rows from the top of the picture down (the order of PNG and JPEG
 // files); a renderer that counts rows from the bottom flips when it uploads.
 class Texture {
  public:
   Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
   Texture(const Texture&) = delete;
+  Texture(Texture&&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   // Decodes PNG or JPEG bytes. Throws ImageDecodeError with the decoder's reason; no texture
-  // comes out of bytes that do not decode.
-  static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes, std::string name = {});
+  // comes out of bytes that do not decode. The size is read from the header first: a picture
+  // beyond `limit` throws PictureTooLargeError and costs no decoding.
+  static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes, std::string name = {},
+                                         PictureLimit limit = {});
   // A picture of one colour (placeholders, tests).
   static std::shared_ptr<Texture> Solid(int width, int height, Color color, std::string name = {});
 
@@ -38,7 +53,7 @@ class Texture {
   void set_name(std::string name) { name_ = std::move(name); }
   int width() const { return width_; }
   int height() const { return height_; }
-  std::span<const uint8_t> pixels() const { return pixels_; }
+  std::span<const uint8_t> pixels() const { return view_; }
   // Column x from the left, row y from the top.
   Color GetPixel(int x, int y) const;
   // Replaces the pixels (a screen read-back); rgba must hold width * height * 4 bytes.
@@ -63,7 +78,14 @@ class Texture {
   std::string name_;
   int width_ = 0;
   int height_ = 0;
+  // The pixels live in one of two places: a vector for pictures made here, or the decoder's own
+  // buffer, kept as it came so a decoded picture is never copied.
+  struct FreeDecoded {
+    void operator()(uint8_t* p) const;
+  };
   std::vector<uint8_t> pixels_;
+  std::unique_ptr<uint8_t, FreeDecoded> decoded_;
+  std::span<uint8_t> view_;
   bool released_ = false;
   uint64_t serial_ = 0;
   uint64_t version_ = 1;

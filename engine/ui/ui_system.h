@@ -64,6 +64,7 @@ enum class TapStatus : uint8_t {
   kNotInteractable,  // the button or a canvas group above it is not interactable
   kNoInput,          // its canvas takes no presses (its UI input object is off)
   kBlocked,          // something in front of it takes the press
+  kOffScreen,        // its middle lies outside the screen
 };
 
 struct TapResult {
@@ -91,16 +92,26 @@ class UiSystem : public EngineModule {
   const DrawCommand* FindDraw(const SceneObject& object) const;
 
   // --- pointer input, in screen pixels from the bottom left ---
-  // Route a press and a release at once, through the same hit test as the frame's input.
+  // Route a press, a move of the pressed pointer and a release at once, through the same hit
+  // test as the frame's input. A press on a scroll view (on its rows or between them) may
+  // become a drag of its content: once the pointer has moved the drag threshold away, the press
+  // of any button under it is let go without a click, and the content follows the pointer.
   void PointerDown(Vec2 screen);
+  void PointerMove(Vec2 screen);
   void PointerUp(Vec2 screen);
-  // Scrolls the front-most scroll view under the point; false when there is none.
+  // Scrolls the front-most scroll view under the point by `delta` canvas units; false when there
+  // is none.
   bool Scroll(Vec2 screen, Vec2 delta);
+  // The mouse wheel's turn of `notches` over the point: a notch is "ui.wheel_step" canvas units.
+  bool ScrollWheel(Vec2 screen, Vec2 notches);
+  // Whether a press has become a drag of a scroll view.
+  bool dragging() const { return drag_.active; }
   // The front-most object under the point that takes presses (its canvas takes input), or
   // nullptr.
   SceneObject* Raycast(Vec2 screen);
   // Presses and releases the middle of the button through the hit test. Nothing is pressed when
-  // the button is inactive, not interactable, on a canvas without input, or covered there.
+  // the button is inactive, not interactable, on a canvas without input, or when its middle is
+  // off the screen or covered: where a finger could not press it.
   TapResult Click(Button& button);
   // Click on the active button of the first object with this name (scripted runs).
   TapResult Tap(std::string_view object_name);
@@ -194,10 +205,13 @@ class UiSystem : public EngineModule {
   void Visit(RectTransform& rect, const Frame& parent);
   void VisitContent(RectTransform& rect, Frame frame);
   void Emit(const RectTransform& rect, const Frame& frame);
+  // The size a text is drawn at in a box of its own units (best fit, or its font size).
+  int FitText(const Text& text, Vec2 box) const;
   void EmitGuiTexts();
   // pointer.cpp
   const HitTarget* HitTest(Vec2 screen) const;
   Button* ButtonFor(RectTransform& hit) const;
+  ScrollRect* ScrollFor(RectTransform& hit) const;
   void RoutePointerEvents();
   // ui_system.cpp
   void AdvanceTweens();
@@ -228,6 +242,13 @@ class UiSystem : public EngineModule {
   std::vector<HitTarget> hits_;
   std::vector<PointerEvent> events_scratch_;
   Ref<Button> pressed_;
+  // A press on a scroll view that may become a drag of its content.
+  struct Drag {
+    Ref<ScrollRect> scroll;
+    Vec2 start, last;
+    bool active = false;
+  };
+  Drag drag_;
   Button* last_clicked_ = nullptr;
 
   std::vector<TweenEntry> tweens_;

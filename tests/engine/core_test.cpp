@@ -1,11 +1,13 @@
-// The engine's contract with scripts: the order of steps, lifetimes, scene loads.
+// The engine's contract with scripts: the order of steps, lifetimes, scene loads, settings lookups.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "engine/testing/host.h"
 
@@ -290,6 +292,20 @@ TEST(EngineServices, ApplicationPathsAndUrlOpener) {
   EXPECT_EQ(climbed, std::filesystem::weakly_canonical(host.data_dir()));
   Application::OpenURL("market://details?id=x y");
   EXPECT_EQ(host.opened_urls(), (std::vector<std::string>{"market://details?id=x y"}));
+}
+
+TEST(EngineSettings, LookupsFindOddKeysAndRefuseIntegersBeyondAnInt) {
+  auto dir = testing::MakeTempDir("hm-settings");
+  std::ofstream(dir / "settings.json")
+      << R"({"a~b": {"c/d": 1}, "big": 3000000000, "neg": -3000000000, "ok": -7})";
+  Settings::Load(dir / "settings.json", {});
+  EXPECT_EQ(Settings::GetInt("a~b.c/d"), 1) << "'~' and '/' stand for themselves";
+  EXPECT_FALSE(Settings::Has("a~1b"));
+  EXPECT_EQ(Settings::GetInt("ok"), -7);
+  for (const char* path : {"big", "neg"}) EXPECT_THROW(Settings::GetInt(path), SettingsError);
+  EXPECT_DOUBLE_EQ(Settings::GetFloat("big"), 3e9);
+  Settings::Reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -22,12 +22,15 @@ class ScriptedRuns : public ::testing::Test {
   void SetUp() override { dir_ = engine::testing::MakeTempDir("hm-script"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Runs the program on a script, with this test's data directory.
-  Outcome Play(const std::string& script) {
+  // Runs the program on a script, with this test's data directory (or `data_dir`); `options` go
+  // on the command line, `before` comes ahead of the command (a change of folder, the environment).
+  Outcome Play(const std::string& script, const std::string& data_dir = "",
+               const std::string& before = "", const std::string& options = "") {
     auto file = dir_ / ("script" + std::to_string(++runs_) + ".txt");
     std::ofstream(file) << script;
-    std::string cmd = std::string(HM_APP_BIN) + " --headless --data-dir " +
-                      (dir_ / "data").string() + " --script " + file.string() + " 2>&1";
+    std::string cmd = before + std::string(HM_APP_BIN) + " --headless " + options +
+                      " --data-dir '" + (data_dir.empty() ? (dir_ / "data").string() : data_dir) +
+                      "' --script " + file.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -157,10 +160,70 @@ TEST_F(ScriptedRuns, BadCommandsAndFailedExpectationsNameTheirLine) {
       {"# a comment\n\ntap nosuchbutton\n", ":3: "},
       {"drive 2 0\n", ":1: drive: throttle and brake go from 0 to 1, steer from -1 to 1"},
       {"expect text title \"unclosed\n", ":1: a quoted text is not closed"},
+      // Counts that overflow on their way to the frame loop would run no frame at all.
+      {"frames 1e300\n", ":1: frames needs a whole number from 0 to 9007199254740992"},
+      {"frames 9.3e18\n", ":1: frames needs a whole number from 0 to 9007199254740992"},
+      {"wait 1e300\n", ":1: wait: 1e300 seconds is too long"},
+      {"screenshot /dev/full\n", ":1: screenshot: cannot write /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     Outcome r = Play(c.script);
     EXPECT_EQ(r.status, 1) << c.script;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+// A relative data folder still reaches the promotion list through its local file address:
+// the list is stored, read back, and the more-games button comes on.
+TEST_F(ScriptedRuns, ARelativeDataFolderWorksForLocalFilesAndAnEmptyOneIsRefused) {
+  const auto server = dir_ / "server";
+  std::filesystem::create_directories(server);
+  std::filesystem::create_directories(dir_ / "config" / "harlowmead");
+  std::ofstream(server / "list.md5") << "v1";
+  std::ofstream(server / "list.json")
+      << R"([{"id": "Orchard", "status": "1", "title_en": "Orchard", "title_zh": "",)"
+      << R"( "desc_en": "", "desc_zh": "", "apple_id": "1", "icon": ""}])";
+  std::ofstream(dir_ / "config" / "harlowmead" / "settings.json")
+      << R"({"shell": {"more_game_md5_url": "file://)" << (server / "list.md5").string()
+      << R"(", "more_game_url": "file://)" << (server / "list.json").string() << R"("}})";
+  const std::string in_dir =
+      "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + (dir_ / "config").string() + "' ";
+  Outcome run = Play("wait 8\nexpect active moregamebutton\n", "rel", in_dir);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(
+      std::filesystem::exists(dir_ / "rel" / "pembervoltia.data" / "moregame" / "list.json"));
+  Outcome empty = Play("frames 1\n", "''");
+  EXPECT_EQ(empty.status, 2) << empty.out;
+  EXPECT_NE(empty.out.find("--data-dir needs a folder"), std::string::npos) << empty.out;
+}
+
+// A tap presses where a finger would: the button's middle, on the screen that --window sizes,
+// and only when nothing lies over it there.
+TEST_F(ScriptedRuns, ATapFailsWhereAFingerCouldNotPressTheButton) {
+  struct Case {
+    const char* window;
+    const char* script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The level panel waits below the screen until PLAY opens it.
+      {"900x900", "tap bolum1\n", 1, ":1: the button \"bolum1\" has its middle at ("},
+      {"900x900", "tap bolum1\n", 1, "outside the 900x900 screen"},
+      {"900x900", "wait 1\ntap exit\nwait 0.5\ntap play\n", 1,
+       ":4: the button \"play\" is covered by \"quitscreen"},
+      // Every control of the way into a level and of driving is in reach, in a square window
+      // and in a portrait one.
+      {"900x900", "tap play\nwait 0.5\ntap bolum1\nwait 2.1\nexpect scene 1\ntap gas\ntap pause\n",
+       0, ""},
+      {"720x1280",
+       "tap play\nwait 0.5\ntap bolum1\nwait 2.1\nexpect scene 1\ntap left\ntap gamemode\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + "\n" + c.script);
+    std::filesystem::remove_all(dir_ / "data");
+    Outcome r = Play(c.script, "", "", std::string("--window ") + c.window);
+    EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
 }

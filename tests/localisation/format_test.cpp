@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "localisation/composite_format.h"
@@ -72,6 +73,74 @@ TEST(CompositeFormatTest, NumberFormats) {
       {int16_t{-1}, "X", "FFFF"},
       {uint64_t{18446744073709551615u}, "D", "18446744073709551615"},
       {-0.001, "0.00", "0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(c.arg.Format(c.format), c.expected);
+  }
+}
+
+// A floating-point argument without a format gives the general number text: the shortest
+// digits that read back as the same value of its own type, with an exponent only below 1E-04
+// or from 1E+15 (a float: 1E+07) up, unless the digits themselves need more places.
+TEST(CompositeFormatTest, GeneralTextOfFloatingPointArguments) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    FormatArg arg;
+    const char* expected;
+  } cases[] = {
+      {100000.0, "100000"},
+      {0.0001, "0.0001"},
+      {0.1f, "0.1"},
+      {0.3f, "0.3"},
+      {1.0f / 3, "0.33333334"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.3333333333333333"},
+      {3.0, "3"},
+      {3.0f, "3"},
+      {-100000.0, "-100000"},
+      {-2.5, "-2.5"},
+      {-0.0001f, "-0.0001"},
+      {-0.0, "0"},
+      {0.0f, "0"},
+      {123456789012345.0, "123456789012345"},
+      {1e15, "1E+15"},
+      {1234567890123456789.0, "1.2345678901234568E+18"},
+      {1.5e300, "1.5E+300"},
+      {1.7976931348623157e308, "1.7976931348623157E+308"},
+      {0.00001, "1E-05"},
+      {-1.25e-7, "-1.25E-07"},
+      {5e-324, "5E-324"},
+      {1234567.0f, "1234567"},
+      {16777216.0f, "16777216"},
+      {1e7f, "1E+07"},
+      {3.4028235e38f, "3.4028235E+38"},
+      {1e-5f, "1E-05"},
+      {nan, "NaN"},
+      {static_cast<float>(nan), "NaN"},
+      {inf, "Infinity"},
+      {-inf, "-Infinity"},
+      {static_cast<float>(-inf), "-Infinity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const std::vector<FormatArg> args = {c.arg};
+    EXPECT_EQ(CompositeFormat("{0}", args), c.expected);
+    EXPECT_EQ(c.arg.Format("G"), c.expected);
+  }
+}
+
+// The standard formats with a precision and the patterns are not the general text.
+TEST(CompositeFormatTest, FloatsUnderExplicitFormats) {
+  struct Case {
+    FormatArg arg;
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {0.1f, "F2", "0.10"},      {100000.0, "E2", "1.00E+005"},
+      {100000.0, "G3", "1E+05"}, {1e15, "N0", "1,000,000,000,000,000"},
+      {2.5f, "0.00", "2.50"},    {-0.0001, "F4", "-0.0001"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);

@@ -108,6 +108,117 @@ TEST(TableReaderTest, LineAndCellRules) {
   }
 }
 
+// What the reader gives, or the error it stops with.
+struct Outcome {
+  std::vector<Row> rows;
+  std::string error;
+  bool operator==(const Outcome&) const = default;
+};
+
+template <class Filler>
+Outcome ReadWith(const Bytes& file, const GTXT& prototype, Filler filler) {
+  RecordingStorage storage;
+  try {
+    GTXTStorage::ReadTXT(std::span<const uint8_t>(file), storage, prototype, filler);
+  } catch (const TxtReadError& e) {
+    EXPECT_TRUE(storage.completions.empty());
+    return {{}, e.what()};
+  }
+  EXPECT_EQ(storage.completions.size(), 1u);
+  return {storage.completions.empty() ? std::vector<Row>{} : Rows(storage.completions[0]), {}};
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A table file whose payload is `gzip` as it is, joined members and all.
+Bytes FileOf(Bytes gzip) {
+  ScrambleWords(gzip, 0x12, static_cast<int8_t>(0x9C));
+  return Join({0x12, 0x9C}, gzip);
+}
+
+Bytes Gzip(const std::string& text) {
+  return utils::GCompressUtil::Compress(Bytes(text.begin(), text.end()));
+}
+
+// The localisation rows of a TXTloc prototype are built straight from the text; any other
+// filler clones the prototype row by row. Both give the same rows and the same errors.
+TEST(TableReaderTest, DirectRowsMatchClonedRows) {
+  std::vector<std::pair<std::string, Bytes>> files;
+  // Every text of the line and cell rules, and rows long enough that TABs and LFs fall in
+  // every place of a 16-byte block.
+  for (const char* text :
+       {"", "id\tval", "id\tval\n", "id\tval\na\tA\n", "id\tval\na\tA", "id\tval\r\na\tA\r\n",
+        "id\tval\na\t\n", "id\tval\n\tX\n", "id\tval\na\tA\tmore\n", "id\tval\na\tA\tmore",
+        "h\na\t\tb\n", "id\tval\nnotab\n", "id\tval\n\na\tA\n", "id\tval\na\tA\n\n",
+        "id\tval\na\tA\n\r\n", "id\tval\nlast"})
+    files.emplace_back(text, PackTable(text));
+  std::string long_rows = "id\tval\n";
+  for (int i = 0; i < 40; ++i)
+    long_rows += std::string(static_cast<size_t>(i % 19), 'k') + std::to_string(i) + "\t" +
+                 std::string(static_cast<size_t>(i % 23), 'v') + "\xE8\xB4\xA7" +
+                 (i % 3 ? "\tthird" : "") + "\n";
+  files.emplace_back("long rows", PackTable(long_rows));
+  // Bad UTF-8 at offsets on both sides of 16-byte boundaries, in ids and in texts.
+  for (size_t at = 7; at < 60; at += 3) {
+    std::string text = long_rows;
+    text.insert(at, at % 2 ? "\xFF" : "\xE8\xB4");
+    files.emplace_back("bad UTF-8 at " + std::to_string(at), PackTable(text));
+  }
+  // Members written one after the other: the last trailer gives the last member's length only.
+  files.emplace_back("joined members",
+                     FileOf(Join(Gzip(long_rows.substr(0, 100)), Gzip(long_rows.substr(100)))));
+  files.emplace_back("empty last member", FileOf(Join(Gzip(long_rows), Gzip(""))));
+  // A length field that lies makes the stream invalid, whichever way it lies.
+  for (uint8_t lie : {0x01, 0x80}) {
+    Bytes gz = Gzip(long_rows);
+    gz[gz.size() - 4] ^= lie;
+    files.emplace_back("trailer length that lies", FileOf(gz));
+  }
+  Bytes huge = Gzip(long_rows);
+  huge[huge.size() - 1] = 0xFF;
+  files.emplace_back("trailer length of 4 GB", FileOf(huge));
+
+  auto cloning = [](GTXT& row, std::span<const std::string_view> fields,
+                    std::span<const std::string_view> data) {
+    TXTFactory::FillLocRow(row, fields, data);
+  };
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    Outcome direct = ReadWith(file, TXTloc(), TXTFactory::FillLocRow);
+    Outcome cloned = ReadWith(file, TXTloc("old id", "old text"), cloning);
+    EXPECT_EQ(direct, cloned);
+  }
+  EXPECT_EQ(ReadWith(files[3].second, TXTloc(), TXTFactory::FillLocRow).rows,
+            (std::vector<Row>{{"a", "A"}}));
+  EXPECT_EQ(ReadWith(FileOf(Join(Gzip("id\tval\na\tA"), Gzip("\nb\tB\n"))), TXTloc(),
+                     TXTFactory::FillLocRow)
+                .rows,
+            (std::vector<Row>{{"a", "A"}, {"b", "B"}}));
+}
+
+// The rows view the table's text: they stay whole for as long as any of them is held, and a
+// copy of a row owns its text.
+TEST(TableReaderTest, RowsOutliveTheReadAndCopiesOwnTheirText) {
+  TXTloc copy;
+  std::shared_ptr<GTXT> kept;
+  {
+    RecordingStorage storage;
+    ReadLoc(PackTable("id\tval\nfirst\tone\nsecond\ttwo\n"), storage);
+    kept = storage.completions.at(0).at(1);
+    copy = *dynamic_cast<TXTloc*>(storage.completions[0][0].get());
+  }
+  auto* loc = dynamic_cast<TXTloc*>(kept.get());
+  ASSERT_NE(loc, nullptr);
+  EXPECT_EQ(Row(loc->id, loc->val), (Row{"second", "two"}));
+  kept.reset();
+  EXPECT_EQ(Row(copy.id, copy.val), (Row{"first", "one"}));
+  copy.val = copy.val.view().substr(1);  // assigning from its own text
+  EXPECT_EQ(copy.val, "ne");
+}
+
 TEST(TableReaderTest, EveryRowGetsTheHeaderCells) {
   struct Recorded {
     std::vector<std::string> fields;

@@ -9,6 +9,7 @@
 namespace g::txt {
 namespace {
 
+using testing::Bytes;
 using testing::PackTable;
 
 int CountLines(const engine::testing::Host& host, const std::string& line) {
@@ -59,6 +60,24 @@ TEST_F(StoreTest, RowsThatAreNotLocRowsAreSkipped) {
   store->TxtComplete(list);
   EXPECT_EQ(store->mDataDic.size(), 1u);
   EXPECT_TRUE(host_.log_lines().empty());
+}
+
+// The index of a read table views the table's text; rows made in code own their ids, and a
+// row changed after indexing leaves its entry as it was indexed.
+TEST_F(StoreTest, IndexKeysOutliveChangesToTheirRows) {
+  auto own = std::make_shared<TXTloc>(std::string(40, 'k'), "owned");
+  auto store = std::make_shared<GTXTStorageLoc>();
+  store->TxtComplete({own});
+  own->id = "renamed";
+  EXPECT_EQ(store->Get(std::string(40, 'k')), "owned");
+
+  auto read = std::make_shared<GTXTStorageLoc>();
+  Bytes file = PackTable("id\tval\nalpha\tA\nbeta\tB\n");
+  GTXTStorage::ReadTXT(std::span<const uint8_t>(file), *read, TXTloc(), TXTFactory::FillLocRow);
+  read->mDataDic.begin()->second->id = "changed";
+  EXPECT_EQ(read->Get("alpha"), "A");
+  EXPECT_EQ(read->Get("beta"), "B");
+  EXPECT_EQ(read->mDataDic.size(), 2u);
 }
 
 TEST_F(StoreTest, IdsCompareExactly) {

@@ -3,7 +3,9 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 
+#include "engine/core/resources.h"
 #include "engine/testing/host.h"
 #include "localisation/gtxt_storage_loc.h"
 
@@ -21,8 +23,21 @@ const std::map<std::string, int> kCodeIds = {
     {"notify_day_2", 0}, {"notify_day_3", 0}, {"notify_day_4", 0}, {"notify_rt_1", 0},
     {"notify_rt_2", 0},  {"notify_rt_3", 0},  {"notify_rt_4", 0},
 };
-// Labels of the scenes that take arguments; every other label formats with none.
-const std::map<std::string, int> kLabelArgs = {{"level_n", 1}, {"vehicle_page", 2}};
+// The number of arguments of each id looked up with some, as loc/arguments.txt declares them
+// for the table packer: "id<TAB>kind kind ...", # for comments.
+std::map<std::string, int> DeclaredArgs() {
+  std::vector<uint8_t> bytes = engine::Resources::Load("loc/arguments.txt");
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::map<std::string, int> counts;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream kinds(line.substr(line.find('\t') + 1));
+    int n = 0;
+    for (std::string kind; kinds >> kind;) ++n;
+    counts[line.substr(0, line.find('\t'))] = n;
+  }
+  return counts;
+}
 
 std::shared_ptr<GTXTStorageLoc> LoadTable(ELanguage language) {
   GTXTStorageLoc::SetLanguageSource([language] { return language; });
@@ -32,10 +47,19 @@ std::shared_ptr<GTXTStorageLoc> LoadTable(ELanguage language) {
 }
 
 std::vector<FormatArg> ArgsFor(const std::string& id) {
-  int n = kCodeIds.contains(id) ? kCodeIds.at(id) : kLabelArgs.contains(id) ? kLabelArgs.at(id) : 0;
+  static const std::map<std::string, int> declared = DeclaredArgs();
+  int n = declared.contains(id) ? declared.at(id) : 0;
   std::vector<FormatArg> args;
   for (int i = 0; i < n; ++i) args.emplace_back("ARG" + std::to_string(i));
   return args;
+}
+
+TEST(GameTablesTest, TheArgumentsFileAgreesWithTheCodesLookups) {
+  const auto declared = DeclaredArgs();
+  for (const auto& [id, n] : kCodeIds) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(declared.contains(id) ? declared.at(id) : 0, n);
+  }
 }
 
 TEST(GameTablesTest, EveryLanguageLoadsWithTheSameIds) {

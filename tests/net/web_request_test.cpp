@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/core/settings.h"
 #include "engine/testing/host.h"
 #include "engine/ui/texture.h"
+#include "tests/peers/hostile_peers.h"
 
 namespace engine {
 namespace {
@@ -18,33 +20,26 @@ namespace {
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server_.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+    httplib::Server& server = http_.server();
+    server.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content("true01\n" + req.get_param_value("name"), "text/plain");
     });
-    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       res.set_content("late", "text/plain");
     });
-    server_.Get("/icon.png", [](const httplib::Request&, httplib::Response& res) {
-      auto png = Texture::Solid(4, 3, {1, 0, 0, 1})->EncodePng();
-      res.set_content(std::string(png.begin(), png.end()), "image/png");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (auto [path, width] : {std::pair{"/icon.png", 4}, std::pair{"/wide.png", 40}}) {
+      server.Get(path, [width](const httplib::Request&, httplib::Response& res) {
+        auto png = Texture::Solid(width, 3, {1, 0, 0, 1})->EncodePng();
+        res.set_content(std::string(png.begin(), png.end()), "image/png");
+      });
+    }
+    http_.Start();
   }
-  ~LoopbackServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path) const { return http_.url(path); }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  testing_support::LoopbackHttp http_;
 };
 
 struct Waiter : Script {};
@@ -128,6 +123,89 @@ TEST(WebRequests, AnAbortedRequestEndsWithAnError) {
   EXPECT_TRUE(r->IsDone());
   EXPECT_EQ(r->error(), "Request aborted");
   EXPECT_EQ(host.engine().Module<WebClient>().active_count(), 0u);
+}
+
+// Past its byte limit a transfer is cut off and fails with its own error text, whether the
+// server streams without end, declares a huge length first, or the body is a local file.
+TEST(WebRequests, ABodyBeyondItsByteLimitFailsWithItsOwnError) {
+  peers::HostileServer server;
+  server.Serve("/1000", std::string(1000, 'x'));
+  server.Serve("/1001", std::string(1001, 'x'));
+  testing::Host host;
+  auto dir = testing::MakeTempDir("hm-net");
+  std::ofstream(dir / "big.json") << std::string(1001, 'x');
+  std::ofstream(dir / "fits.json") << std::string(1000, 'x');
+  const RequestLimits limits{1000, 64, 64};
+  const std::string too_large = WebRequest::TooLargeError(1000);
+  EXPECT_EQ(too_large, "Reply larger than 1000 bytes");
+  struct Case {
+    std::string url;
+    std::string error;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {server.url("/1000"), "", 1000},
+      {server.url("/1001"), too_large, 0},
+      {server.url("/endless"), too_large, 0},
+      {server.url("/huge"), too_large, 0},
+      {"file://" + (dir / "fits.json").string(), "", 1000},
+      {"file://" + (dir / "big.json").string(), too_large, 0},
+  };
+  for (const Case& c : cases) {
+    auto r = WebRequest::Get(c.url, limits);
+    ASSERT_TRUE(Wait(host, *r)) << c.url;
+    EXPECT_EQ(r->error(), c.error) << c.url;
+    EXPECT_EQ(r->bytes().size(), c.bytes) << c.url;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequests, LimitsComeFromTheSettingsOfEachUse) {
+  testing::Host host;
+  Settings::Override("net.limits.default",
+                     {{"max_bytes", 5000}, {"max_picture_width", 32}, {"max_picture_height", 16}});
+  Settings::Override("net.limits.thing", {{"max_bytes", 70}});
+  const RequestLimits thing = RequestLimits::Of("thing");
+  EXPECT_EQ(thing.max_bytes, 70);
+  EXPECT_EQ(thing.max_picture_width, 32) << "what a use leaves out comes from the default";
+  EXPECT_EQ(thing.max_picture_height, 16);
+  EXPECT_EQ(RequestLimits::Of("unknown").max_bytes, 5000);
+  Settings::Override("net.limits.thing.max_bytes", -1);
+  EXPECT_THROW(RequestLimits::Of("thing"), SettingsError);
+}
+
+// A picture beyond the pixel limit is refused from its header, with the reason.
+TEST(WebRequests, APictureBeyondThePixelLimitDecodesToNothing) {
+  LoopbackServer server;
+  testing::Host host;
+  auto wide = WebRequest::Get(server.url("/wide.png"), {1 << 20, 32, 32});
+  ASSERT_TRUE(Wait(host, *wide));
+  EXPECT_EQ(wide->texture(), nullptr);
+  EXPECT_TRUE(wide->picture_too_large());
+  EXPECT_EQ(wide->picture_error(), "picture of 40x3 pixels is larger than 32x32");
+  auto fits = WebRequest::Get(server.url("/wide.png"), {1 << 20, 40, 3});
+  ASSERT_TRUE(Wait(host, *fits));
+  ASSERT_NE(fits->texture(), nullptr);
+  EXPECT_FALSE(fits->picture_too_large());
+}
+
+// Whoever started a request and lets it go (its routine stopped, its object destroyed) ends
+// the transfer at once.
+TEST(WebRequests, ARequestNobodyHoldsIsAbortedAtOnce) {
+  LoopbackServer server;
+  testing::Host host;
+  auto& owner = host.engine().CreateObject("owner").AddComponent<Waiter>();
+  int resumed = -1;
+  owner.StartRoutine(Fetch(WebRequest::Get(server.url("/slow")), &resumed));
+  auto kept = WebRequest::Get(server.url("/slow"));
+  host.Step();
+  EXPECT_EQ(host.engine().Module<WebClient>().active_count(), 2u);
+  host.engine().Destroy(owner.game_object());
+  host.Step();
+  EXPECT_EQ(host.engine().Module<WebClient>().active_count(), 1u);
+  EXPECT_EQ(resumed, -1);
+  ASSERT_TRUE(Wait(host, *kept));
+  EXPECT_EQ(kept->text(), "late");
 }
 
 }  // namespace

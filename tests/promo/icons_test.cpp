@@ -88,6 +88,30 @@ TEST_F(IconsTest, IconsAreStoredOnTheFirstOpeningReadFromTheFolderAfterAndReleas
   EXPECT_EQ(server.hits("/icons/missing.png"), 2) << "nothing stored, so asked again";
 }
 
+// Icons that arrive together (stored ones are read in one go) decode one a frame, so no
+// frame pays for all of them.
+TEST_F(IconsTest, IconsDecodeOneAFrame) {
+  GameListData games;
+  for (const char* name : {"one.png", "two.png", "three.png"}) {
+    WriteFile(PromoFolder(host) / name, Png(kRed));
+    games.push_back(Game(name, server.url(std::string("/icons/") + name)));
+  }
+  MoreGameLoader::GameList = games;
+  PageParts parts = BuildPage(host.engine(), 3);
+  parts.page->SetActive(true);
+  auto shown = [&] {
+    int n = 0;
+    for (size_t i = 0; i < 3; ++i) n += parts.picture(i) != parts.placeholder;
+    return n;
+  };
+  for (int frame = 0; frame < 10 && shown() < 3; ++frame) {
+    const int before = shown();
+    host.Step();
+    EXPECT_LE(shown() - before, 1) << "frame " << frame;
+  }
+  EXPECT_EQ(shown(), 3);
+}
+
 TEST_F(IconsTest, AddressesEndingInOneFileNameShareItsIcon) {
   MoreGameLoader::GameList = GameListData{Game("A", server.url("/icons/red.png"))};
   PageParts parts = BuildPage(host.engine(), 2);

@@ -41,6 +41,12 @@ TEST(GameList, RejectsEverythingElseWithItsReason) {
       {R"(["A"])", "entry 0 is not a JSON object"},
       {R"([{"id": "A"}, {"id": "B", "status": 0}])", "entry 1, key \"status\": not a text"},
       {R"([{"icon": null}])", "entry 0, key \"icon\": not a text"},
+      // Numbers the reader cannot hold fail outside its syntax errors.
+      {R"([{"id": 1e999}])", "number overflow"},
+      {R"([{"id": "A", "status": -1e400}])", "number overflow"},
+      // Refused before the parse, which would take a microsecond a value on the main thread.
+      {R"([[{"id": "A"}]])", "the list nests deeper than a list of entries"},
+      {R"([{"id": {"x": "A"}}])", "the list nests deeper than a list of entries"},
   };
   for (const Case& c : cases) {
     try {
@@ -51,6 +57,27 @@ TEST(GameList, RejectsEverythingElseWithItsReason) {
           << c.text << " -> " << e.what();
     }
   }
+}
+
+// The limits count entries and keys outside strings only.
+TEST(GameList, EntriesAndKeysAreCountedAgainstTheLimits) {
+  const MoreGameLoader::ListLimits limits{2, 3};
+  EXPECT_EQ(MoreGameLoader::ParseGameList(R"([{"a": "[{:", "b": "\"{{"}, {}])", limits).size(), 2u);
+  try {
+    MoreGameLoader::ParseGameList("[{}, {}, {}]", limits);
+    ADD_FAILURE() << "three entries accepted";
+  } catch (const GameListError& e) {
+    EXPECT_STREQ(e.what(), "the list has more than 2 entries");
+  }
+  try {
+    MoreGameLoader::ParseGameList(R"([{}, {"a": "", "b": "", "c": "", "d": ""}])", limits);
+    ADD_FAILURE() << "four keys accepted";
+  } catch (const GameListError& e) {
+    EXPECT_STREQ(e.what(), "entry 1 has more than 3 keys");
+  }
+  const MoreGameLoader::ListLimits configured = MoreGameLoader::ListLimits::FromSettings();
+  EXPECT_EQ(configured.max_entries, 256u);
+  EXPECT_EQ(configured.max_keys, 16u);
 }
 
 class LoaderTest : public ::testing::Test {

@@ -115,6 +115,24 @@ TEST_F(PageTest, AStoreIdFromTheListStaysInTheStoresPath) {
             "https://store.test/us/app/id1%2F..%2F..%2Fx%3Fy%3D1%23z%20%40evil.test");
 }
 
+// Titles and descriptions come from the server: a slot shows at most 64 and 256 characters of
+// them, so a list of endless texts cannot freeze the page while they are shaped.
+TEST_F(PageTest, TextsFromTheListAreBounded) {
+  std::string accents = "A";
+  for (int i = 0; i < 100000; ++i) accents += "\xCC\x81";
+  auto game = Game("G");
+  game["title_en"] = accents;
+  game["desc_en"] = std::string(256, 'd');
+  MoreGameLoader::GameList = GameListData{game, Game("H")};
+  PageParts parts = BuildPage(host.engine(), 2);
+  parts.page->SetActive(true);
+  std::string cut = "A";
+  for (int i = 0; i < 62; ++i) cut += "\xCC\x81";
+  EXPECT_EQ(parts.title(0), cut + "\u2026");
+  EXPECT_EQ(parts.desc(0), std::string(256, 'd')) << "256 characters show whole";
+  EXPECT_EQ(parts.title(1), "H en");
+}
+
 TEST_F(PageTest, AnEntryWithoutSomeKeysShowsEmptyTexts) {
   MoreGameLoader::GameList = GameListData{{{"id", "A"}}, {}};
   PageParts parts = BuildPage(host.engine(), 3);

@@ -1,10 +1,12 @@
 #include "promo/promo_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,33 @@ TEST(PromoFiles, AWholeFileIsReplacedOrLeftAsItWas) {
   EXPECT_NE(WriteWholeFile(file, std::vector<uint8_t>{'x'}), "");
   EXPECT_EQ(ReadFile(file), "new");
   EXPECT_NE(WriteWholeFile(host.data_dir() / "no such folder" / "f", bytes), "");
+}
+
+// Parts left by processes that were killed mid-write go at start-up; a part of a process that
+// still runs, and anything that is not such a file, stays.
+TEST(PromoFiles, UnfinishedWritesOfDeadProcessesAreRemoved) {
+  engine::testing::Host host;
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const auto dir = host.data_dir();
+  const std::string dead = std::to_string(child), alive = std::to_string(getppid());
+  for (const std::string& name :
+       std::vector<std::string>{"list.json.part-" + dead, "red.png.part-" + dead,
+                                "list.json.part-" + std::to_string(getpid()),
+                                "list.json.part-" + alive, "list.json", "notes.part-x"})
+    WriteFile(dir / name, "bytes");
+  std::filesystem::create_directories(dir / ("folder.part-" + dead));
+  EXPECT_EQ(RemoveStaleParts(dir), 3);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    left.insert(entry.path().filename().string());
+  EXPECT_TRUE(left.count("list.json.part-" + alive));
+  EXPECT_TRUE(left.count("list.json"));
+  EXPECT_TRUE(left.count("notes.part-x"));
+  EXPECT_TRUE(left.count("folder.part-" + dead));
+  EXPECT_FALSE(left.count("list.json.part-" + dead));
 }
 
 }  // namespace

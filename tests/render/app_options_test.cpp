@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/options.h"
@@ -25,6 +26,15 @@ TEST(WindowOptions, SizeAndFullscreenParse) {
   }
   EXPECT_THROW(app::ParseOptions({"--window"}), app::UsageError);
   EXPECT_NE(std::string(app::Usage()).find("--window WxH"), std::string::npos);
+}
+
+// File addresses are built from the data folder, so a relative one must not reach them.
+TEST(DataDirOption, ARelativeFolderBecomesAbsoluteAndAnEmptyOneIsRefused) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  EXPECT_EQ(app::ParseOptions({"--data-dir", "data"}).data_dir, (cwd / "data").string());
+  EXPECT_EQ(app::ParseOptions({"--data-dir", "/tmp/hm"}).data_dir, "/tmp/hm");
+  EXPECT_EQ(app::ParseOptions({}).data_dir, "");
+  EXPECT_THROW(app::ParseOptions({"--data-dir", ""}), app::UsageError);
 }
 
 TEST(Locale, TheUsersLocaleNamesTheSystemLanguage) {

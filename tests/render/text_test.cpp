@@ -9,6 +9,7 @@
 #include "engine/core/settings.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/text_layout.h"
+#include "engine/render/text_layout_cache.h"
 #include "engine/render/text_shaper.h"
 
 namespace engine {
@@ -213,6 +214,33 @@ TEST(TextLayout, AlignmentPlacesTheBlockInsideTheRect) {
   LayOutText(s, "A\nB", {W, H, size, 1.5f, TextAnchor::kUpperLeft, true}, &two);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_NEAR(two[0].baseline - two[1].baseline, m.line_height() * 1.5f, 1e-3f);
+}
+
+// A label drawn frame after frame is laid out once per change of its text or box; a text no
+// longer drawn is forgotten at the end of its frame.
+TEST(TextLayoutCache, ALabelIsLaidOutOncePerChange) {
+  const TextShaper& s = Shaper();
+  TextLayoutCache cache;
+  const TextBox box{300, 100, 20, 1, TextAnchor::kUpperLeft, true};
+  std::string long_name(20000, 'x');
+  for (size_t i = 5; i < long_name.size(); i += 6) long_name[i] = ' ';
+  for (int frame = 0; frame < 50; ++frame) {
+    cache.Get(s, 1, long_name, box);
+    cache.Get(s, 2, "Hi", box);
+    cache.EndFrame();
+  }
+  EXPECT_EQ(cache.layouts_made(), 2u);
+  std::vector<LaidGlyph> direct;
+  LayOutText(s, "Hi", box, &direct);
+  EXPECT_EQ(cache.Get(s, 2, "Hi", box).size(), direct.size());
+  EXPECT_EQ(cache.layouts_made(), 2u);
+  cache.Get(s, 2, "Ho", box);
+  TextBox wider = box;
+  wider.width = 400;
+  cache.Get(s, 2, "Ho", wider);
+  EXPECT_EQ(cache.layouts_made(), 4u) << "a new text and a new box each lay out again";
+  cache.EndFrame();
+  EXPECT_EQ(cache.size(), 1u) << "the long label was not drawn in that frame";
 }
 
 }  // namespace

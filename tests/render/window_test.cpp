@@ -154,7 +154,7 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   EXPECT_TRUE(Near(m.At(500, 440), {41, 115, 199})) << Show(m.At(500, 440));
   // The title in orange letters above the buttons, and white captions on them.
   EXPECT_GT(m.Count(330, 100, 950, 175, [](auto c) { return Near(c, {245, 168, 0}, 40); }), 2000);
-  EXPECT_GT(m.Count(600, 325, 680, 355, [](auto c) { return c[0] > 230 && c[2] > 230; }), 100);
+  EXPECT_GT(m.Count(600, 285, 680, 315, [](auto c) { return c[0] > 230 && c[2] > 230; }), 100);
   // Some vehicle, lit: a red body with a lit and a shaded side.
   EXPECT_GT(m.Count(480, 150, 660, 290, [](auto c) { return c[0] > 150 && c[1] < 90; }), 300);
   EXPECT_GT(
@@ -222,7 +222,7 @@ TEST_P(ProgramLanguageTest, TheMenuSpeaksTheLocalesLanguage) {
   Save(p, std::string("menu_") + l.table + ".png");
   // The title in orange glyphs, and the PLAY button's caption in white ones.
   EXPECT_GT(p.Count(140, 40, 1140, 280, [](auto c) { return Near(c, {245, 168, 0}, 40); }), 3000);
-  EXPECT_GT(p.Count(470, 292, 810, 388, [](auto c) { return c[0] > 230 && c[2] > 230; }), 150);
+  EXPECT_GT(p.Count(460, 255, 820, 345, [](auto c) { return c[0] > 230 && c[2] > 230; }), 150);
   fs::remove_all(dir);
 }
 
@@ -232,6 +232,77 @@ INSTANTIATE_TEST_SUITE_P(EveryLocale, ProgramLanguageTest,
                                            Locale{"ar_EG.UTF-8", "ar"}, Locale{"zh_CN.UTF-8", "zh"},
                                            Locale{"ja_JP.UTF-8", "jp"},
                                            Locale{"ko_KR.UTF-8", "ko"}),
+                         [](const auto& info) { return std::string(info.param.table); });
+
+// The level button's caption as the table gives it, "{0}" replaced by the level.
+std::string LevelCaption(const std::string& lang, int level) {
+  std::string text = TableText(lang, "level_n");
+  const size_t at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, std::to_string(level));
+  return text;
+}
+
+class ScreenshotTest : public WindowTest, public ::testing::WithParamInterface<Locale> {};
+
+// The menu, the level panel's last page and the time-up picture of a 4:3 window, captured by the
+// scripted screenshot command, in languages of three scripts. The pictures are kept with the
+// test's screenshots for a look.
+TEST_P(ScreenshotTest, TheMenuTheLastLevelPageAndTimeUpFitA4To3Window) {
+  const Locale& l = GetParam();
+  const fs::path dir = testing::MakeTempDir("hm-window");
+  // Simulated ads load, so the time-up picture offers its video.
+  fs::create_directories(dir / "config" / "harlowmead");
+  std::ofstream(dir / "config" / "harlowmead" / "settings.json")
+      << R"({"ads": {"simulated": {"fill": true}}})";
+  const fs::path menu = dir / "menu.png", page = dir / "page5.png", timeup = dir / "timeup.png";
+  std::ofstream script(dir / "shots.txt");
+  script << "wait 1\nscreenshot " << menu.string() << "\ntap play\nwait 1\n";
+  for (int i = 0; i < 4; ++i) script << "tap sagbutton\n";
+  script << "wait 1\nexpect text bolumnumber1 \"" << LevelCaption(l.table, 21) << "\"\n"
+         << "expect text bolumnumber5 \"" << LevelCaption(l.table, 25) << "\"\n"
+         << "screenshot " << page.string() << "\n";
+  for (int i = 0; i < 4; ++i) script << "tap solbutton\n";
+  // A quarter-second step and the fast quality: the level's 77 s run out in a few hundred
+  // cheap frames.
+  script << "tap bolum1\nwait 3\nexpect scene 1\nquality 2\nwait 80\nexpect active timeupimage\n"
+         << "expect active video\nscreenshot " << timeup.string() << "\n";
+  script.close();
+  ProgramRun r = RunProgram(
+      "--window 1024x768 --dt 0.25 --data-dir " + (dir / "data").string() + " --script " +
+          (dir / "shots.txt").string(),
+      DisplayEnv() + " LC_ALL=" + l.locale + " XDG_CONFIG_HOME=" + (dir / "config").string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Picture m = Picture::Load(menu), p = Picture::Load(page), t = Picture::Load(timeup);
+  ASSERT_EQ(m.width, 1024);
+  ASSERT_EQ(p.height, 768);
+  ASSERT_EQ(t.width, 1024);
+  Save(m, std::string("fit_menu_") + l.table + ".png");
+  Save(p, std::string("fit_page5_") + l.table + ".png");
+  Save(t, std::string("fit_timeup_") + l.table + ".png");
+  // The canvas is 1280 x 960 units at 0.8 pixels each. The menu: PLAY in the middle, EXIT in
+  // the bottom right corner, its right edge 19 pixels in.
+  EXPECT_TRUE(Near(m.At(392, 336), {245, 168, 0})) << Show(m.At(392, 336));
+  EXPECT_TRUE(Near(m.At(995, 748), {41, 115, 199})) << Show(m.At(995, 748));
+  EXPECT_FALSE(Near(m.At(1010, 748), {41, 115, 199})) << Show(m.At(1010, 748));
+  // The last page's first level: a light tile with a dark padlock in its middle, and the page
+  // arrows at both side edges.
+  EXPECT_TRUE(Near(p.At(117, 408), {196, 198, 204})) << Show(p.At(117, 408));
+  EXPECT_TRUE(Near(p.At(190, 423), {64, 66, 74})) << Show(p.At(190, 423));
+  EXPECT_TRUE(Near(p.At(30, 400), {41, 115, 199})) << Show(p.At(30, 400));
+  EXPECT_TRUE(Near(p.At(994, 400), {41, 115, 199})) << Show(p.At(994, 400));
+  // Time up: the orange video button over the opaque panel, both buttons below it.
+  EXPECT_TRUE(Near(t.At(292, 368), {245, 168, 0})) << Show(t.At(292, 368));
+  EXPECT_TRUE(Near(t.At(512, 460), {20, 23, 28}, 8)) << Show(t.At(512, 460));
+  EXPECT_TRUE(Near(t.At(320, 528), {41, 115, 199})) << Show(t.At(320, 528));
+  EXPECT_TRUE(Near(t.At(704, 528), {41, 115, 199})) << Show(t.At(704, 528));
+  // The video button's caption in white, within the button.
+  EXPECT_GT(t.Count(272, 312, 752, 424, [](auto c) { return c[0] > 230 && c[2] > 230; }), 200);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeScripts, ScreenshotTest,
+                         ::testing::Values(Locale{"de_DE.UTF-8", "de"}, Locale{"ar_EG.UTF-8", "ar"},
+                                           Locale{"ja_JP.UTF-8", "jp"}),
                          [](const auto& info) { return std::string(info.param.table); });
 
 TEST_F(WindowTest, TheWindowOptionsSetTheScreensSize) {
@@ -316,6 +387,16 @@ class HostWindowTest : public WindowTest {
     host_.reset();
   }
   Engine& engine() { return host_->engine(); }
+  // A window of another size in place of the first.
+  void Reopen(int width, int height) {
+    front_.reset();
+    WindowOptions window;
+    window.hidden = true;
+    window.width = width;
+    window.height = height;
+    front_ = FrontEnd::Open(engine(), window);
+    ASSERT_EQ(engine().screen_width(), width);
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       front_->PollEvents(host_->dt());
@@ -366,9 +447,9 @@ TEST_F(HostWindowTest, MousePressesAreTouchesOnTheGamesButtons) {
   const DrawCommand* before = UiSystem::Of(engine()).FindDraw(*level1);
   ASSERT_NE(before, nullptr);
   EXPECT_LT(before->bounds.y_max(), 0) << "the level panel waits below the screen";
-  // PLAY is at (640, 380) from the bottom left, so at y = 340 in window pixels.
-  PushMouse(SDL_MOUSEBUTTONDOWN, 640, 340);
-  PushMouse(SDL_MOUSEBUTTONUP, 640, 340);
+  // PLAY is at (640, 420) from the bottom left, so at y = 300 in window pixels.
+  PushMouse(SDL_MOUSEBUTTONDOWN, 640, 300);
+  PushMouse(SDL_MOUSEBUTTONUP, 640, 300);
   Frames(40);
   const DrawCommand* after = UiSystem::Of(engine()).FindDraw(*level1);
   ASSERT_NE(after, nullptr);
@@ -427,6 +508,107 @@ TEST_F(HostWindowTest, TheOnScreenWheelSteersTheTruckWhenTheWheelIsChosen) {
   TruckPhysics::SetSteeringInput(SteeringInput::Buttons);
   Frames(1);
   EXPECT_FALSE(front_->wheel().visible());
+}
+
+bool White(std::array<int, 3> c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; }
+
+TEST_F(HostWindowTest, OnA4To3WindowGasAndPauseAreDrawnInTheirCornersAndPressable) {
+  Reopen(1024, 768);
+  host_->LoadScene(0);
+  Frames(2);
+  TruckPhysics::SetSteeringInput(SteeringInput::Buttons);
+  engine().LoadSceneNow(1);
+  Frames(10);
+  const Picture p = Capture();
+  Save(p, "corners_1024x768.png");
+  // 0.8 pixels to the unit: GAS is 112 pixels square, 19 in from the bottom right corner; pause
+  // 80 pixels square, 19 in from the top right one.
+  EXPECT_GT(p.Count(893, 637, 1005, 749, White), 40) << "the GAS caption";
+  const auto beside = p.At(880, 700), gas = p.At(897, 700);
+  EXPECT_GT(gas[0] + gas[1] + gas[2], beside[0] + beside[1] + beside[2] + 60)
+      << "the see-through button lightens the road: " << Show(gas) << " by " << Show(beside);
+  EXPECT_TRUE(Near(p.At(932, 27), {41, 115, 199})) << Show(p.At(932, 27));
+  EXPECT_FALSE(Near(p.At(932, 15), {41, 115, 199})) << Show(p.At(932, 15));
+
+  PushMouse(SDL_MOUSEBUTTONDOWN, 949, 693);
+  Frames(1);
+  EXPECT_EQ(engine().input().throttle, 1) << "GAS held";
+  PushMouse(SDL_MOUSEBUTTONUP, 949, 693);
+  Frames(1);
+  EXPECT_EQ(engine().input().throttle, 0);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 965, 59);
+  PushMouse(SDL_MOUSEBUTTONUP, 965, 59);
+  Frames(2);
+  SceneObject* pause = engine().FindAnyByName("pauseimage");
+  ASSERT_NE(pause, nullptr);
+  EXPECT_TRUE(pause->active_in_hierarchy()) << "pause pressed";
+}
+
+TEST_F(HostWindowTest, APopUpsPanelHidesTheMenuCaptionBehindIt) {
+  Reopen(1024, 768);
+  host_->LoadScene(0);
+  Frames(30);
+  // The PLAY caption: white letters in the middle of the orange button.
+  const Picture before = Capture();
+  const int x0 = 452, y0 = 318, x1 = 572, y1 = 354;
+  ASSERT_GT(before.Count(x0, y0, x1, y1, White), 50);
+  ASSERT_TRUE(UiSystem::Of(engine()).Tap("scores").ok());
+  Frames(60);
+  const Picture after = Capture();
+  Save(after, "popup_over_menu.png");
+  // The score window lies over it, one colour there: nothing behind reads through.
+  const auto panel = after.At(x0, y0);
+  EXPECT_TRUE(Near(panel, {20, 23, 28}, 8)) << Show(panel);
+  EXPECT_EQ(after.Count(x0, y0, x1, y1, [&](auto c) { return !Near(c, panel, 2); }), 0);
+}
+
+void PushWheel(int x, int y, int notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouseX = x;
+  e.wheel.mouseY = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(HostWindowTest, TheScoreTableShowsItsTwentiethRowAfterAWheelTurnAndAfterADrag) {
+  host_->LoadScene(0);
+  Frames(10);
+  ASSERT_TRUE(UiSystem::Of(engine()).Tap("scores").ok());
+  Frames(60);
+  // Rows as a table would fill them, the twentieth in green.
+  int row = 0;
+  for (SceneObject* o : engine().AllObjects()) {
+    if (o->name().rfind("scorerow", 0) != 0) continue;
+    ++row;
+    Text* name = o->FindChild("rowname")->GetComponent<Text>();
+    name->SetText("PLAYER " + std::to_string(row));
+    if (row == 20) name->SetColor({0, 1, 0, 1});
+  }
+  ASSERT_EQ(row, 100);
+  // The view: x 230..1050, y 215..555 from the top.
+  auto green = [](auto c) { return c[1] > 200 && c[0] < 60 && c[2] < 60; };
+  auto row20 = [&] { return Capture().Count(230, 215, 1050, 555, green); };
+  Frames(1);
+  EXPECT_EQ(row20(), 0) << "rows 1 to 8 on show";
+
+  PushWheel(640, 385, -4);
+  Frames(2);
+  Save(Capture(), "scores_wheel.png");
+  EXPECT_GT(row20(), 30) << "four notches towards the user bring row 20 up";
+  PushWheel(640, 385, 20);
+  Frames(2);
+  EXPECT_EQ(row20(), 0) << "back at the top, and no further";
+
+  // A drag from row 8 up by 480 pixels, in steps as a hand moves.
+  PushMouse(SDL_MOUSEBUTTONDOWN, 640, 520);
+  for (int y = 510; y >= 40; y -= 10) PushMotion(640, y);
+  Frames(2);
+  PushMouse(SDL_MOUSEBUTTONUP, 640, 40);
+  Frames(2);
+  Save(Capture(), "scores_drag.png");
+  EXPECT_GT(row20(), 30) << "the drag brought row 20 up";
 }
 
 // The "loading" text of a language's table.

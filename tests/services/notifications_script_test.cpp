@@ -120,6 +120,18 @@ TEST(NotificationsScript, EveryLoadOfItsSceneAddsAPersistentCopyThatRemindsToo) 
   EXPECT_EQ(LocalNotificationService::handed().size(), 12u);
 }
 
+// The stand-in keeps a long session's newest reminders, not every one of them.
+TEST(NotificationsScript, TheServiceKeepsOnlyTheNewestReminders) {
+  engine::testing::Host host;
+  const auto kept = static_cast<int>(LocalNotificationService::kKeptHanded);
+  for (int i = 0; i < kept + 10; ++i)
+    LocalNotificationService::Schedule({std::to_string(i), At(2026, 1, 1, 9, 0), false});
+  const auto& handed = LocalNotificationService::handed();
+  ASSERT_EQ(handed.size(), LocalNotificationService::kKeptHanded);
+  EXPECT_EQ(handed.front().message, "10");
+  EXPECT_EQ(handed.back().message, std::to_string(kept + 9));
+}
+
 TEST(NotificationsScript, IdsMissingFromTheTableAreTheirOwnTexts) {
   engine::testing::Host host(SceneWithReminders());
   PublishTable({{"title", "Trucks"}});

@@ -77,7 +77,7 @@ TEST(ScoreReply, SucceedsOnlyWithoutErrorAndWithTheMarker) {
 }
 
 TEST(ScoreReply, TableLinesSplitAtLineFeedsOnly) {
-  using Lines = std::vector<std::string>;
+  using Lines = std::vector<std::string_view>;
   EXPECT_EQ(shell::ScoreTableLines("true01"), Lines{""});
   EXPECT_EQ(shell::ScoreTableLines("true01Ann#1200\nBob#900"), (Lines{"Ann#1200", "Bob#900"}));
   EXPECT_EQ(shell::ScoreTableLines("true01Ann#1200\r\nBob#900\n"),
@@ -85,6 +85,21 @@ TEST(ScoreReply, TableLinesSplitAtLineFeedsOnly) {
   EXPECT_EQ(shell::ScoreTableLines("true01\n\n"), (Lines{"", "", ""}));
   EXPECT_TRUE(shell::ScoreTableLines("false").empty());
   EXPECT_TRUE(shell::ScoreTableLines("true0").empty());
+}
+
+// A reply of a few rows and megabytes of line feeds or '#' reads only the rows a table shows.
+TEST(ScoreReply, ReadingStopsAtTheRowsOfTheTable) {
+  const std::string feeds = "true01Ann#1200\nBob#900\n" + std::string(8 << 20, '\n');
+  EXPECT_EQ(shell::ScoreTableLines(feeds, 3),
+            (std::vector<std::string_view>{"Ann#1200", "Bob#900", ""}));
+  const auto rows = shell::ReadScoreTable(feeds, 100);
+  ASSERT_EQ(rows.size(), 100u);
+  EXPECT_EQ(rows[1]->name, "Bob");
+  EXPECT_FALSE(rows[2]);
+  const auto hashes = shell::ReadScoreTable("true01" + std::string(8 << 20, '#'), 100);
+  ASSERT_EQ(hashes.size(), 1u);
+  EXPECT_FALSE(hashes[0]);
+  EXPECT_TRUE(shell::ReadScoreTable("true0", 100).empty());
 }
 
 TEST(ScoreReply, ARowIsALineOfExactlyTwoCells) {

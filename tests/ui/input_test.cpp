@@ -179,6 +179,8 @@ TEST_F(InputTest, ScriptedTapsNameWhyTheyFail) {
   AddButton("hidden", {0, 200}, {100, 100}, &clicks).game_object().SetActive(false);
   Button& covered = AddButton("covered", {-300, 0}, {100, 100}, &clicks);
   Add("cover", {-300, 0}, {120, 120}).game_object().AddComponent<Image>();
+  // Past the right edge of the 1280 wide screen, where no finger reaches.
+  AddButton("beyond", {660, 0}, {100, 100}, &clicks);
 
   EXPECT_TRUE(ui().Tap("send").ok());
   EXPECT_EQ(clicks, 1);
@@ -196,6 +198,7 @@ TEST_F(InputTest, ScriptedTapsNameWhyTheyFail) {
       {"hidden", TapStatus::kInactive, "\"hidden\" is inactive"},
       {"send", TapStatus::kNotInteractable, "\"send\" is not interactable"},
       {"covered", TapStatus::kBlocked, "covered by \"cover\""},
+      {"beyond", TapStatus::kOffScreen, "(1300, 360), outside the 1280x720 screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

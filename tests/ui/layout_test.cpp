@@ -92,6 +92,15 @@ TEST_F(LayoutTest, CanvasScalesByWidthAndHeightAndKeepsAConstantScaleWhenAsked) 
   canvas_.SetMatchWidthOrHeight(0);
   EXPECT_NEAR(canvas_.ScaleFor(1024, 768), 0.8f, 1e-6f);
 
+  // Expand fits the reference inside any screen: the tighter side sets the scale.
+  canvas_.SetScaleMode(CanvasScaleMode::kExpand);
+  EXPECT_NEAR(canvas_.ScaleFor(1024, 768), 0.8f, 1e-6f);
+  EXPECT_NEAR(canvas_.ScaleFor(2560, 1080), 1.5f, 1e-6f);
+  EXPECT_NEAR(canvas_.ScaleFor(720, 1280), 0.5625f, 1e-6f);
+  engine().SetScreenSize(720, 1280);
+  EXPECT_NEAR(canvas_.size().x, 1280, 1e-2f);
+  EXPECT_GT(canvas_.size().y, 720);
+
   canvas_.SetScaleMode(CanvasScaleMode::kConstantPixelSize);
   canvas_.SetScaleFactor(2);
   engine().SetScreenSize(1280, 720);

@@ -70,6 +70,60 @@ TEST_F(TextTest, AnInstalledMeasurerReplacesTheFontForEveryText) {
   EXPECT_EQ(r.rect().width, 30);
 }
 
+TEST_F(TextTest, BestFitShrinksATextUntilItsWrappedLinesFitItsBox) {
+  ui().SetTextMeasurer(std::make_unique<MonospaceMeasurer>());
+  RectTransform& r = Add("label", {}, {100, 40});
+  Text& text = r.game_object().AddComponent<Text>();
+  text.SetFontSize(20);
+  struct Case {
+    const char* text;
+    int min_size;
+    int drawn;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"abcd efgh", 5, 20, true},          // two lines of 80 at the full size
+      {"abcdefghij", 5, 10, true},         // one word: it shrinks until it is 100 wide
+      {"abcdefghij", 12, 12, false},       // no smaller than the minimum, and says so
+      {"abcdefghij", 0, 20, true},         // no best fit: the font size, unmeasured
+      {"ab cd ef gh ij kl", 5, 13, true},  // three lines of 13 units fit the 40 high box
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    text.SetText(c.text);
+    text.SetBestFit(c.min_size);
+    ui().Rebuild();
+    EXPECT_EQ(text.fitted_size(), c.drawn);
+    EXPECT_EQ(text.fitted(), c.fits);
+    const DrawCommand* cmd = ui().FindDraw(r.game_object());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_FLOAT_EQ(cmd->font_size, static_cast<float>(c.drawn)) << "one unit to the pixel";
+  }
+  // The fit follows the box: twice as wide, the long word fits at 20 again; and on a screen of
+  // half the size the drawn size halves with the box, the fit staying the same.
+  text.SetText("abcdefghij");
+  text.SetBestFit(5);
+  r.SetSizeDelta({200, 40});
+  ui().Rebuild();
+  EXPECT_EQ(text.fitted_size(), 20);
+  engine().SetScreenSize(640, 360);
+  ui().Rebuild();
+  EXPECT_EQ(text.fitted_size(), 20);
+  EXPECT_FLOAT_EQ(ui().FindDraw(r.game_object())->font_size, 10);
+}
+
+TEST_F(TextTest, WrappedLinesBreakAfterSpacesAndAroundCharactersOfScriptsWithoutThem) {
+  const MonospaceMeasurer m;
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(m.BreakLines("ab cd ef", 1, 5), (Lines{"ab cd", "ef"}));
+  EXPECT_EQ(m.BreakLines("abcdefgh ij", 1, 5), (Lines{"abcdefgh", "ij"})) << "a long word stays";
+  EXPECT_EQ(m.BreakLines("ab\ncd ef", 1, 0), (Lines{"ab", "cd ef"})) << "no wrapping at 0";
+  // Three-byte CJK characters, one unit each: four to a line of 4.
+  EXPECT_EQ(m.BreakLines("\u4e00\u4e8c\u4e09\u56db\u4e94", 1, 4),
+            (Lines{"\u4e00\u4e8c\u4e09\u56db", "\u4e94"}));
+  EXPECT_EQ(m.MeasureWrapped("ab cd ef", 2, 10), (Vec2{10, 4}));
+}
+
 TEST(TextFontTest, AMissingFontIsAClearErrorNamingItsPath) {
   testing::Host host;
   Settings::Override("ui.font", "/nowhere/NoSuchFont.ttf");

@@ -55,6 +55,66 @@ TEST_F(WidgetsTest, ScrollViewKeepsItsContentOverTheViewportAndStops) {
   EXPECT_EQ(content.anchored_position().y, moved + 100);
 }
 
+// A score table: a 400 x 300 viewport over 20 rows of 50 units, each a button.
+struct Table {
+  RectTransform* view;
+  RectTransform* content;
+  int clicks[20] = {};
+};
+
+TEST_F(WidgetsTest, AScrollViewTakesDragsAndTheWheelAnywhereOverItAndStopsAtBothEnds) {
+  AddEventSystem();
+  Table t;
+  t.view = &Add("scores", {0, 0}, {400, 300});
+  t.view->game_object().AddComponent<RectMask2D>();
+  t.view->game_object().AddComponent<ScrollRect>().SetContentPath("rows");
+  t.content = &Add("rows", {0, 0}, {400, 1000}, &t.view->game_object());
+  t.content->SetAnchors({0.5f, 1}, {0.5f, 1});
+  t.content->SetPivot({0.5f, 1});
+  for (int i = 0; i < 20; ++i)
+    AddButton("row" + std::to_string(i + 1), {0, 475.0f - 50.0f * static_cast<float>(i)}, {360, 50},
+              &t.clicks[i], &t.content->game_object());
+  // The view spans y 210..510 on the screen: row 1 at its top, y 485; x 440..840, the rows
+  // 460..820.
+  auto y = [&] { return t.content->anchored_position().y; };
+
+  // A press that moves less than the threshold is still a tap on the row.
+  ui().PointerDown({640, 485});
+  ui().PointerMove({643, 489});
+  ui().PointerUp({643, 489});
+  EXPECT_EQ(t.clicks[0], 1);
+  EXPECT_EQ(y(), 0);
+
+  // A drag from a row moves the content with the pointer and clicks nothing.
+  ui().PointerDown({640, 485});
+  ui().PointerMove({640, 500});
+  EXPECT_TRUE(ui().dragging());
+  ui().PointerMove({640, 585});
+  ui().PointerUp({640, 585});
+  EXPECT_EQ(y(), 100);
+  EXPECT_EQ(t.clicks[0], 0 + 1);
+  EXPECT_FALSE(ui().dragging());
+  // From between the rows, too (the view's margin beside them), and past the end it stops.
+  ui().PointerDown({450, 300});
+  ui().PointerMove({450, 1300});
+  ui().PointerUp({450, 1300});
+  EXPECT_EQ(y(), 700) << "the last row at the bottom of the view";
+
+  // The wheel: a turn away from the user moves back up, and it stops at the top.
+  const float step = 120;
+  EXPECT_TRUE(ui().ScrollWheel({640, 360}, {0, 1}));
+  EXPECT_EQ(y(), 700 - step);
+  EXPECT_TRUE(ui().ScrollWheel({640, 360}, {0, 100}));
+  EXPECT_EQ(y(), 0);
+  EXPECT_FALSE(ui().ScrollWheel({100, 100}, {0, -1})) << "nothing to scroll there";
+
+  // Through the frame's input, as the window hands it over.
+  engine().input().AddPointer({PointerPhase::kScroll, {640, 360}, {0, -2}});
+  host_.Step(1);
+  EXPECT_EQ(y(), 2 * step);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(t.clicks[i], i == 0 ? 1 : 0) << i;
+}
+
 TEST_F(WidgetsTest, GuiTextDrawsAtItsViewportPositionBeforeTheCanvases) {
   Add("panel").game_object().AddComponent<Image>();
   SceneObject& o = engine().CreateObject("legacy");

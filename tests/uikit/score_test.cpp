@@ -231,6 +231,60 @@ TEST_F(ScoreTest, AFailedTableLeavesTheRowsBlankAndSaysSoInOrangeRed) {
   }
 }
 
+// A failed fetch leaves no table of its period on show: reopening the screen (or its tab)
+// fetches again. A failure inside the routine itself (here a broken limit setting) ends the
+// same way instead of leaving the loading line up for ever; so does one inside an upload.
+TEST_F(ScoreTest, AnyFailedFetchShowsTheFailureAndReopeningFetchesAgain) {
+  server_.SetTableBody("false");
+  menu_->ShowScore();
+  ASSERT_TRUE(WaitForTableReply());
+  EXPECT_EQ(info_->text(), "No connection");
+  EXPECT_EQ(menu_->leaderboardState, 0);
+  menu_->HideScore();
+  StepSeconds(0.5);
+  server_.SetTableBody(TableOf(2));
+  menu_->ShowScore();
+  ASSERT_TRUE(WaitForTableReply());
+  EXPECT_EQ(server_.tables().size(), 2u) << "reopening fetched again";
+  EXPECT_EQ(Name(1), "     2.  name2");
+  EXPECT_EQ(menu_->leaderboardState, 3);
+
+  engine::Settings::Override("net.limits.score_table.max_bytes", "a lot");
+  engine::Settings::Override("net.limits.score_upload.max_bytes", "a lot");
+  menu_->GetScoresDataUI("today");
+  ASSERT_TRUE(WaitForTableReply());
+  EXPECT_EQ(info_->text(), "No connection");
+  EXPECT_EQ(menu_->leaderboardState, 0);
+  EXPECT_TRUE(host_.HasLogLine(
+      "Score table failed: setting \"net.limits.score_table.max_bytes\" must be a positive "
+      "integer"));
+  KvGlobals::nameChanged = 1;
+  menu_->PostScoresDataUI();
+  ASSERT_TRUE(WaitForUploadReply());
+  EXPECT_EQ(message_->text(), "Upload failed");
+  EXPECT_TRUE(menu_->uploadWindow->game_object().active_self());
+}
+
+// A reply is shown as it came, but a name (or a score that is no number) longer than its cell
+// can ever show is cut to 64 characters with an ellipsis, so one cell cannot cost the window
+// seconds of shaping.
+TEST_F(ScoreTest, CellsFromTheReplyShowAtMost64Characters) {
+  std::string accents = "A";
+  for (int i = 0; i < 100000; ++i) accents += "\xCC\x81";  // combining acute accents
+  const std::string name64(64, 'n');
+  server_.SetTableBody("true01" + accents + "#5\n" + std::string(200000, 'b') + "#6\n" + name64 +
+                       "#7\nAnn#" + accents);
+  menu_->ShowScore();
+  ASSERT_TRUE(WaitForTableReply());
+  std::string cut = "A";
+  for (int i = 0; i < 62; ++i) cut += "\xCC\x81";
+  EXPECT_EQ(Name(0), "     1.  " + cut + "\u2026");
+  EXPECT_EQ(Name(1), "     2.  " + std::string(63, 'b') + "\u2026");
+  EXPECT_EQ(Name(2), "     3.  " + name64) << "a name of 64 characters shows whole";
+  EXPECT_EQ(Score(1), "6");
+  EXPECT_EQ(Score(3), cut + "\u2026");
+}
+
 TEST_F(ScoreTest, WithTheEmptyDefaultAddressesEveryExchangeFailsAndNothingIsLogged) {
   // Read on first use: these replace the fixture's before anything is sent.
   engine::Settings::Override("shell.show_user_stats", "");

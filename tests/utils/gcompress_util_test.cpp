@@ -114,6 +114,24 @@ TEST(GCompressUtilTest, ConcatenatedMembersJoin) {
   Bytes two =
       Join(GCompressUtil::Compress(Text("first ")), GCompressUtil::Compress(Text("second")));
   EXPECT_EQ(GCompressUtil::DecompressBytes(two), Text("first second"));
+  // The output is sized from the last member's length: a large member before a small one
+  // grows it several times over.
+  Bytes large(300000);
+  std::iota(large.begin(), large.end(), 3);
+  Bytes joined = Join(Join(GCompressUtil::Compress(large), GCompressUtil::Compress(Text("x"))),
+                      GCompressUtil::Compress({}));
+  EXPECT_EQ(GCompressUtil::DecompressBytes(joined), Join(large, Text("x")));
+}
+
+TEST(GCompressUtilTest, ALengthFieldThatLiesFails) {
+  Bytes content(5000, 'a');
+  for (uint8_t last : {0x00, 0x01, 0xFF}) {
+    Bytes gz = GCompressUtil::Compress(content);
+    gz[gz.size() - 4] = 0x00;  // 5000 is 0x1388: every one of these claims another length
+    gz[gz.size() - 1] = last;
+    SCOPED_TRACE(int{last});
+    EXPECT_THROW(GCompressUtil::DecompressBytes(gz), CompressError);
+  }
 }
 
 }  // namespace
