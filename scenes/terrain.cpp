@@ -121,8 +121,10 @@ class Ground {
     SetReaches();
     for (size_t k = 0; k + 1 < samples_.size(); ++k) {
       std::array<float, 2> least{kRibbonReachM, kRibbonReachM};
-      const size_t from = samples_[k] > 2 ? samples_[k] - 2 : 0;
-      const size_t to = std::min(stations_.size() - 1, samples_[k + 1] + 2);
+      // A grid cell reaches a diagonal beyond its corners, so stations that far on count too.
+      const size_t beyond = static_cast<size_t>(std::ceil(options_.cell_m * 1.4143f / 2)) + 1;
+      const size_t from = samples_[k] > beyond ? samples_[k] - beyond : 0;
+      const size_t to = std::min(stations_.size() - 1, samples_[k + 1] + beyond);
       for (size_t i = from; i <= to; ++i)
         for (int side = 0; side < 2; ++side)
           least[side] = std::min(least[side], stations_[i].reach[side]);
@@ -313,7 +315,7 @@ class Ground {
   Noise noise_;
   std::vector<Station> stations_;
   std::vector<size_t> samples_;
-  // The least reach of the strips along each stretch between two samples, and a little beyond.
+  // The least reach of the strips along each stretch between two samples, and a cell beyond.
   std::vector<std::array<float, 2>> segment_reach_;
   std::vector<float> hill_;
 };

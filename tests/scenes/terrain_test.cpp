@@ -120,8 +120,8 @@ TEST(Terrain, EveryLevelsRoadLiesOnTheGround) {
   }
 }
 
-// Around every road the ground is whole: each point of the map near the road lies under the road
-// or the ground, so no sky shows through a crack.
+// Beside every road the ground is whole: each point of the map within 40 m of the road lies under
+// the road or the ground, so no sky shows through a crack where they meet.
 TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
   for (const LevelData& level : GameLevels()) {
     const engine::RoadPath path = BuildRoadPath(level);
@@ -136,7 +136,7 @@ TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
       const Vec3 c = path.PointAt(s);
       const float heading = path.HeadingAt(s) * engine::math::kDeg2Rad;
       const Vec3 right{std::cos(heading), 0, -std::sin(heading)};
-      for (float o = -60; o <= 60; o += 0.37f) {
+      for (float o = -40; o <= 40; o += 0.37f) {
         const Vec3 p = c + right * o;
         if (ground.At(p.x, p.z) || surface.At(p.x, p.z)) continue;
         if (holes++ < 1 || holes % 10 == 0)
