@@ -1,7 +1,11 @@
 // The main menu on the real menu scene: visits, pages, settings, the road, the camera, panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/application.h"
+#include "engine/core/mesh.h"
 #include "engine/core/time.h"
 #include "engine/physics/truck_physics.h"
 #include "engine/prefs/prefs.h"
@@ -275,6 +279,39 @@ TEST(MainMenu, TheGroupClimbsAndTheCameraGlidesToThePagesSpot) {
   // A glide that has settled trails its moving target by the speed times the smoothing time.
   const Vec3 settled = menu.Find("kamerayeri2").transform().position() - group.forward() * 8;
   EXPECT_LT(Vec3::Distance(menu.Find("MenuCamera").transform().position(), settled), 1.0f);
+}
+
+// The hill side's pieces line the road without gaps, and the ambient traffic drives on the road
+// in its lane beside the parked vehicles, passing them within sight.
+TEST(MainMenu, TheHillSideJoinsAndTheTrafficDrivesOnTheRoad) {
+  Menu menu;
+  menu.Visit();
+  for (int i = 1; i < 10; ++i) {
+    const SceneObject& a = menu.Find("kenar" + std::to_string(i));
+    const SceneObject& b = menu.Find("kenar" + std::to_string(i + 1));
+    const auto& mesh = *a.GetComponent<engine::MeshFilter>()->mesh();
+    float lo = 1e9f, hi = -1e9f;
+    for (Vec3 p : mesh.positions) {
+      lo = std::min(lo, p.z);
+      hi = std::max(hi, p.z);
+    }
+    const float step = Vec3::Distance(a.transform().position(), b.transform().position());
+    EXPECT_GE(hi - lo, step) << "a gap after piece " << i;
+  }
+  const engine::Transform& group = menu.Find("allobject").transform();
+  int near_the_group = 0;
+  for (int second = 0; second < 20; ++second) {
+    menu.host.StepSeconds(1);
+    for (SceneObject* o : menu.host.engine().AllObjects()) {
+      if (!o->active_in_hierarchy() || (o->name() != "car1" && o->name() != "car2")) continue;
+      // In the road's frame: on its surface, in the left lane.
+      const Vec3 local = group.InverseTransformPoint(o->transform().position());
+      EXPECT_NEAR(local.y, 0.2f, 0.05f) << o->name() << " at " << second << " s";
+      EXPECT_NEAR(local.x, -3.0f, 0.05f) << o->name() << " at " << second << " s";
+      near_the_group += std::fabs(local.z) < 60 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(near_the_group, 5) << "the traffic passes the vehicles";
 }
 
 TEST(MainMenu, PanelButtonsPlayTheirNamedStates) {
