@@ -275,7 +275,9 @@ void BuildLevelScene(engine::Engine& e, const LevelData& level) {
   truck.AddComponent<AutopilotSwitch>().path = std::move(route);
 
   SceneObject& camera = e.CreateObject("Camera");
-  camera.AddComponent<engine::Camera>();
+  auto& lens = camera.AddComponent<engine::Camera>();
+  lens.background = kHorizon;
+  lens.zenith = kZenith;
   camera.AddComponent<ChaseCamera>().target = truck;
 
   engine::EventSystem& events = ui::MakeEventSystem(e);

@@ -15,6 +15,10 @@ std::shared_ptr<engine::Texture> RoadTexture();
 // Black and white squares for the finish banner.
 std::shared_ptr<engine::Texture> CheckerTexture();
 
+// The sky of the game's cameras: hazy at the horizon, deep blue overhead.
+constexpr engine::Color kHorizon{0.66f, 0.78f, 0.9f, 1};
+constexpr engine::Color kZenith{0.25f, 0.47f, 0.82f, 1};
+
 // Gives the object a mesh to draw in a textured material of its own.
 void DrawTextured(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
                   engine::Color color, const std::string& material,

@@ -202,7 +202,9 @@ World BuildWorld(engine::Engine& e) {
   w.group = &group;
 
   SceneObject& camera = e.CreateObject("MenuCamera");
-  camera.AddComponent<engine::Camera>();
+  auto& lens = camera.AddComponent<engine::Camera>();
+  lens.background = kHorizon;
+  lens.zenith = kZenith;
   camera.transform().SetPositionAndRotation(w.spots[0]->transform().position(),
                                             engine::Quat::Euler(kCameraPitchDeg, 25, 0));
   w.camera = &camera;

@@ -55,9 +55,11 @@ class Camera : public Component {
   float field_of_view_deg = 60;
   float near_clip = 0.3f;
   float far_clip = 1000;
-  // The sky at the horizon (also the colour of the fog) and straight up.
-  Color background{0.66f, 0.78f, 0.9f, 1};
-  Color zenith{0.25f, 0.47f, 0.82f, 1};
+  // The sky at the horizon, and the colour of the fog.
+  Color background{0.55f, 0.72f, 0.9f, 1};
+  // The sky straight up, blended from the horizon's colour; with alpha 0 the sky is the
+  // background alone.
+  Color zenith{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -152,7 +152,7 @@ void GlRenderer::RenderScene() {
     stats_.triangles += item.mesh->count / 3;
   };
   for (const auto& item : m.items) draw(item);
-  DrawSky(*camera);
+  if (camera->zenith.a > 0) DrawSky(*camera);
   DrawTextMeshes(view_proj);
   glUseProgram(m.scene_program);
   if (!m.blended.empty()) {

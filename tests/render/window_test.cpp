@@ -62,6 +62,9 @@ bool Near(std::array<int, 3> c, std::array<int, 3> want, int tolerance = 24) {
   return true;
 }
 
+// The sky's blue, from the haze at the horizon to the deep blue overhead.
+bool IsSky(std::array<int, 3> c) { return c[2] > 180 && c[2] > c[0] + 50 && c[2] > c[1] + 20; }
+
 std::string Show(std::array<int, 3> c) {
   return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
          ")";
@@ -148,8 +151,8 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   ASSERT_EQ(m.width, 1280);
   ASSERT_EQ(m.height, 720);
   Save(m, "menu.png");
-  // The sky behind the vehicles, the orange PLAY button and the blue SETTINGS button.
-  EXPECT_TRUE(Near(m.At(100, 50), {140, 184, 230})) << Show(m.At(100, 50));
+  // The sky over the mountains, the orange PLAY button and the blue SETTINGS button.
+  EXPECT_GT(m.Count(0, 0, 1280, 60, IsSky), 20000);
   EXPECT_TRUE(Near(m.At(500, 310), {245, 168, 0})) << Show(m.At(500, 310));
   EXPECT_TRUE(Near(m.At(500, 440), {41, 115, 199})) << Show(m.At(500, 440));
   // The title in orange letters above the buttons, and white captions on them.
@@ -167,7 +170,8 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   Save(a, "level_start.png");
   Save(b, "level_later.png");
   for (const Picture* p : {&a, &b}) {
-    EXPECT_TRUE(Near(p->At(100, 30), {140, 184, 230})) << "sky " << Show(p->At(100, 30));
+    // The ground under the road: no sky below the middle of the screen.
+    EXPECT_EQ(p->Count(0, 360, 1280, 720, IsSky), 0);
     const auto road = p->At(640, 680);
     EXPECT_TRUE(road[0] < 130 && std::abs(road[0] - road[2]) < 40) << "road " << Show(road);
     const auto grass = p->At(60, 420);
@@ -351,7 +355,7 @@ TEST_F(WindowTest, TheCKeyCapturesTheRenderedScreen) {
   EXPECT_EQ(comp, 3) << "24-bit RGB without alpha";
   // The picture of the menu, not a blank frame.
   const Picture p = Picture::Load(captures[0]);
-  EXPECT_TRUE(Near(p.At(100, 50), {140, 184, 230})) << Show(p.At(100, 50));
+  EXPECT_GT(p.Count(0, 0, 1280, 60, IsSky), 20000);
   EXPECT_TRUE(Near(p.At(500, 310), {245, 168, 0})) << Show(p.At(500, 310));
   fs::remove_all(dir);
 }
