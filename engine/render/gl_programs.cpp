@@ -46,6 +46,13 @@ GLuint BuildProgram(const char* name, const char* vertex_source, const char* fra
   return program;
 }
 
+std::string SceneSource(const char* source, bool shadows) {
+  std::string text = source;
+  const size_t line = text.find('\n') + 1;
+  text.insert(line, std::string("#define HM_SHADOWS ") + (shadows ? "1" : "0") + "\n");
+  return text;
+}
+
 const char* const kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -60,7 +67,9 @@ uniform vec3 u_to_sun;
 uniform vec3 u_eye;
 uniform vec2 u_fog;  // start and end distance
 out vec2 v_uv;
+#if HM_SHADOWS
 out vec4 v_shadow;
+#endif
 out vec3 v_ambient;  // the vertex's colour in the sky's light
 out vec3 v_sun;      // and what the sun adds where it is not in shadow
 out float v_fog;
@@ -81,26 +90,30 @@ void main() {
   v_sun = a_color.rgb * vec3(1.0, 0.96, 0.88) * (0.64 * sun);
   float fog = clamp((length(to_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 1.0), 0.0, 1.0);
   v_fog = fog * fog;
+#if HM_SHADOWS
   // Looked up a little off the surface, so a face never shadows itself in stripes.
   v_shadow = u_light * vec4(world.xyz + n * u_shadow_offset, 1.0);
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
 const char* const kSceneFragment = R"(#version 330 core
 in vec2 v_uv;
+#if HM_SHADOWS
 in vec4 v_shadow;
+#endif
 in vec3 v_ambient;
 in vec3 v_sun;
 in float v_fog;
 uniform vec4 u_color;
 uniform vec3 u_fog_color;
-uniform int u_shadows;
 uniform sampler2DShadow u_shadow_map;
 uniform int u_textured;
 uniform sampler2D u_texture;
 out vec4 o_color;
 
+#if HM_SHADOWS
 float Lit() {
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -108,11 +121,16 @@ float Lit() {
   // soft enough at this map's size; more lookups cost a software renderer a quarter of its frame.
   return texture(u_shadow_map, p);
 }
+#endif
 
 void main() {
   vec3 base = u_color.rgb;
   if (u_textured == 1) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
-  float lit = u_shadows == 1 ? Lit() : 1.0;
+#if HM_SHADOWS
+  float lit = Lit();
+#else
+  float lit = 1.0;
+#endif
   vec3 color = base * (v_ambient + v_sun * lit);
   o_color = vec4(mix(color, u_fog_color, v_fog), u_color.a);
 }

@@ -26,7 +26,6 @@ RenderSettings RenderSettingsFor(int quality_level) {
 GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
     : engine_(engine), shaper_(std::move(shaper)), impl_(std::make_unique<Impl>(*shaper_)) {
   Impl& m = *impl_;
-  m.scene_program = gl::BuildProgram("scene", gl::kSceneVertex, gl::kSceneFragment);
   m.depth_program = gl::BuildProgram("shadow", gl::kDepthVertex, gl::kDepthFragment);
   m.sky_program = gl::BuildProgram("sky", gl::kSkyVertex, gl::kSkyFragment);
   m.sky_u = {glGetUniformLocation(m.sky_program, "u_right"),
@@ -42,30 +41,34 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   m.text_view_proj = glGetUniformLocation(m.text_program, "u_view_proj");
   glUseProgram(m.text_program);
   glUniform1i(glGetUniformLocation(m.text_program, "u_glyphs"), 1);
-  auto& u = m.scene_u;
-  const GLuint p = m.scene_program;
-  u.model = glGetUniformLocation(p, "u_model");
-  u.normal_matrix = glGetUniformLocation(p, "u_normal_matrix");
-  u.view_proj = glGetUniformLocation(p, "u_view_proj");
-  u.light = glGetUniformLocation(p, "u_light");
-  u.color = glGetUniformLocation(p, "u_color");
-  u.to_sun = glGetUniformLocation(p, "u_to_sun");
-  u.eye = glGetUniformLocation(p, "u_eye");
-  u.fog_color = glGetUniformLocation(p, "u_fog_color");
-  u.fog = glGetUniformLocation(p, "u_fog");
-  u.shadows = glGetUniformLocation(p, "u_shadows");
-  u.shadow_map = glGetUniformLocation(p, "u_shadow_map");
-  u.shadow_offset = glGetUniformLocation(p, "u_shadow_offset");
-  u.textured = glGetUniformLocation(p, "u_textured");
-  u.texture = glGetUniformLocation(p, "u_texture");
+  for (int shadows = 0; shadows < 2; ++shadows) {
+    const GLuint p = m.scene_programs[shadows] =
+        gl::BuildProgram(shadows ? "scene with shadows" : "scene",
+                         gl::SceneSource(gl::kSceneVertex, shadows).c_str(),
+                         gl::SceneSource(gl::kSceneFragment, shadows).c_str());
+    auto& u = m.scene_us[shadows];
+    u.model = glGetUniformLocation(p, "u_model");
+    u.normal_matrix = glGetUniformLocation(p, "u_normal_matrix");
+    u.view_proj = glGetUniformLocation(p, "u_view_proj");
+    u.light = glGetUniformLocation(p, "u_light");
+    u.color = glGetUniformLocation(p, "u_color");
+    u.to_sun = glGetUniformLocation(p, "u_to_sun");
+    u.eye = glGetUniformLocation(p, "u_eye");
+    u.fog_color = glGetUniformLocation(p, "u_fog_color");
+    u.fog = glGetUniformLocation(p, "u_fog");
+    u.shadow_map = glGetUniformLocation(p, "u_shadow_map");
+    u.shadow_offset = glGetUniformLocation(p, "u_shadow_offset");
+    u.textured = glGetUniformLocation(p, "u_textured");
+    u.texture = glGetUniformLocation(p, "u_texture");
+    glUseProgram(p);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadow_map, 2);
+  }
   m.depth_light_model = glGetUniformLocation(m.depth_program, "u_light_model");
   m.ui_screen = glGetUniformLocation(m.ui_program, "u_screen");
   glUseProgram(m.ui_program);
   glUniform1i(glGetUniformLocation(m.ui_program, "u_image"), 0);
   glUniform1i(glGetUniformLocation(m.ui_program, "u_glyphs"), 1);
-  glUseProgram(m.scene_program);
-  glUniform1i(u.texture, 0);
-  glUniform1i(u.shadow_map, 2);
   glUseProgram(0);
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
 
@@ -131,7 +134,8 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &m.text_vao);
   glDeleteProgram(m.text_program);
   glDeleteVertexArrays(1, &m.ui_vao);
-  glDeleteProgram(m.scene_program);
+  glDeleteProgram(m.scene_programs[0]);
+  glDeleteProgram(m.scene_programs[1]);
   glDeleteProgram(m.depth_program);
   glDeleteProgram(m.sky_program);
   glDeleteVertexArrays(1, &m.sky_vao);

@@ -84,10 +84,15 @@ struct GlRenderer::Impl {
   GLint text_view_proj = -1;
   GLuint text_vao = 0, text_vbo = 0;
   std::vector<render_detail::TextVertex> text_vertices;
-  struct {
-    GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadows,
-        shadow_map, shadow_offset, textured, texture;
-  } scene_u{};
+  struct SceneUniforms {
+    GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadow_map,
+        shadow_offset, textured, texture;
+  };
+  // The scene program of this frame and its uniforms: one of the two below, without and with
+  // shadows.
+  SceneUniforms scene_u{};
+  GLuint scene_programs[2] = {0, 0};
+  SceneUniforms scene_us[2]{};
   GLuint sky_program = 0, sky_vao = 0;
   struct {
     GLint right, up, forward, horizon, zenith, to_sun, columns;

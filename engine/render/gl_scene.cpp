@@ -124,6 +124,8 @@ void GlRenderer::RenderScene() {
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  m.scene_program = m.scene_programs[settings_.shadows ? 1 : 0];
+  m.scene_u = m.scene_us[settings_.shadows ? 1 : 0];
   glUseProgram(m.scene_program);
   const auto& u = m.scene_u;
   glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.data());
@@ -132,7 +134,6 @@ void GlRenderer::RenderScene() {
   glUniform3f(u.eye, eye.x, eye.y, eye.z);
   glUniform3f(u.fog_color, bg.r, bg.g, bg.b);
   glUniform2f(u.fog, far_clip * 0.45f, far_clip);
-  glUniform1i(u.shadows, settings_.shadows ? 1 : 0);
   glUniform1f(u.shadow_offset,
               m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
   glActiveTexture(GL_TEXTURE2);
