@@ -9,7 +9,9 @@
 #include "engine/ui/ui.h"
 #include "gameplay/kutukontrol.h"
 #include "gameplay/oyunkontrol.h"
+#include "scenes/materials.h"
 #include "scenes/scene_scripts.h"
+#include "scenes/terrain.h"
 #include "scenes/ui_builder.h"
 
 namespace scenes {
@@ -51,25 +53,29 @@ constexpr ui::LocalisedText kDrivingTexts[] = {
     {"gas", "gas"},
 };
 
-void BuildRoad(engine::Engine& e, const engine::RoadPath& path) {
+void BuildRoad(engine::Engine& e, const engine::RoadPath& path, int level) {
   SceneObject& road = engine::AddRoad(e, path.points(), "road");
   road.set_tag("road");
   auto mesh = std::make_shared<engine::Mesh>(engine::BuildRoadMesh(path.points()));
-  Draw(road, mesh, Color::FromBytes(70, 72, 78), "road");
+  DrawTextured(road, mesh, Color{1, 1, 1, 1}, "road", RoadTexture());
 
-  // The valley floor catches whatever leaves the road.
-  const auto centre = path.Centreline();
-  Vec3 lo = centre.front(), hi = centre.front();
-  for (Vec3 p : centre) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  // The ground the road lies on: one collider, drawn in pieces that can be left off screen.
+  TerrainOptions options;
+  options.seed = static_cast<uint32_t>(level);
+  TerrainMeshes ground = BuildTerrain(path.points(), options);
+  SceneObject& terrain = e.CreateObject("terrain");
+  terrain.set_tag("terrain");
+  terrain.AddComponent<engine::MeshCollider>(ground.collision).set_friction(0.8f);
+  auto material = std::make_shared<engine::Material>("terrain", Color{1, 1, 1, 1});
+  for (size_t i = 0; i < ground.pieces.size(); ++i) {
+    SceneObject& piece = e.CreateObject("terrainpiece" + std::to_string(i + 1), &terrain);
+    piece.AddComponent<engine::MeshFilter>(ground.pieces[i]);
+    auto& renderer = piece.AddComponent<engine::MeshRenderer>();
+    renderer.SetSharedMaterial(material);
+    // The ground takes the shadows of what stands on it; its own gentle slopes would only cost
+    // the shadow pass its time.
+    renderer.set_cast_shadows(false);
   }
-  Vec3 size{hi.x - lo.x + 400, 2, hi.z - lo.z + 400};
-  SceneObject& valley = e.CreateObject("terrain");
-  valley.set_tag("terrain");
-  valley.transform().SetPosition({(lo.x + hi.x) / 2, lo.y - 30, (lo.z + hi.z) / 2});
-  valley.AddComponent<engine::BoxCollider>(size);
-  Draw(valley, engine::Mesh::Box(size), Color::FromBytes(74, 110, 62), "terrain");
 }
 
 SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float width) {
@@ -78,12 +84,15 @@ SceneObject& BuildFinish(engine::Engine& e, Vec3 at, float heading_deg, float wi
                                             engine::Quat::Euler(0, heading_deg, 0));
   auto& trigger = finish.AddComponent<engine::BoxCollider>(Vec3{width + 2, 5, 4});
   trigger.set_is_trigger(true);
-  // Two posts and a banner mark it.
-  auto gate = std::make_shared<engine::Mesh>();
-  gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {-width / 2 - 0.5f, 0.5f, 0});
-  gate->Append(*engine::Mesh::Box({0.4f, 5, 0.4f}), {width / 2 + 0.5f, 0.5f, 0});
-  gate->Append(*engine::Mesh::Box({width + 1.4f, 0.8f, 0.2f}), {0, 3, 0});
-  Draw(finish, gate, Color::FromBytes(230, 40, 40), "finish");
+  // A gate over the road: two posts and a chequered banner between them.
+  auto posts = std::make_shared<engine::Mesh>();
+  posts->Append(*engine::Mesh::Box({0.5f, 5.6f, 0.5f}), {-width / 2 - 0.9f, 0.8f, 0});
+  posts->Append(*engine::Mesh::Box({0.5f, 5.6f, 0.5f}), {width / 2 + 0.9f, 0.8f, 0});
+  Draw(finish, posts, Color::FromBytes(230, 40, 40), "finish");
+  SceneObject& banner = e.CreateObject("finishbanner", &finish);
+  banner.transform().SetLocalPosition({0, 3.1f, 0});
+  DrawTextured(banner, engine::Mesh::Box({width + 1.3f, 1.2f, 0.25f}), Color{1, 1, 1, 1},
+               "finishbanner", CheckerTexture());
   return finish;
 }
 
@@ -238,7 +247,7 @@ DrivingCanvas BuildDrivingCanvas(engine::Engine& e, engine::EventSystem& events,
 
 void BuildLevelScene(engine::Engine& e, const LevelData& level) {
   const engine::RoadPath path = BuildRoadPath(level);
-  BuildRoad(e, path);
+  BuildRoad(e, path, level.level);
   const float length = path.length_m();
   BuildFinish(e, path.PointAt(length - kFinishBeforeEnd), path.HeadingAt(length - kFinishBeforeEnd),
               level.road_width);
@@ -266,7 +275,9 @@ void BuildLevelScene(engine::Engine& e, const LevelData& level) {
   truck.AddComponent<AutopilotSwitch>().path = std::move(route);
 
   SceneObject& camera = e.CreateObject("Camera");
-  camera.AddComponent<engine::Camera>();
+  auto& lens = camera.AddComponent<engine::Camera>();
+  lens.background = kHorizon;
+  lens.zenith = kZenith;
   camera.AddComponent<ChaseCamera>().target = truck;
 
   engine::EventSystem& events = ui::MakeEventSystem(e);

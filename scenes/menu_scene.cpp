@@ -13,9 +13,11 @@
 #include "promo/icon_switches.h"
 #include "scenes/ad_objects.h"
 #include "scenes/level_data.h"
+#include "scenes/materials.h"
 #include "scenes/scene_scripts.h"
 #include "scenes/service_objects.h"
 #include "scenes/shell_screens.h"
+#include "scenes/terrain.h"
 #include "scenes/ui_builder.h"
 #include "shell/kv_globals.h"
 #include "ui/bubble_info_ui.h"
@@ -34,8 +36,19 @@ constexpr int kPages = 5;
 // The road climbs 15 degrees: piece positions are this far apart.
 constexpr Vec3 kPieceStep{0, 25.8f, 96.3f};
 constexpr float kPieceLength = 99.7f;
-// The vehicles of the five pages stand in a row across the moving group.
-constexpr float kVehicleSpacing = 9;
+constexpr float kRoadWidth = 12;
+// The road's surface above a piece's origin line, which the moving group follows.
+constexpr float kRoadSurfaceY = 0.2f;
+// The parked vehicles keep to the right lane, the traffic passes on the left.
+constexpr float kParkedLaneX = 2.6f;
+constexpr float kPassingLaneX = -3.0f;
+// The vehicles of the five pages stand one behind the other along the moving group.
+constexpr float kVehicleSpacing = 14;
+constexpr float kCameraPitchDeg = 2;
+// The hill-side pieces step this far up the slope (the counter's step); enough of them to line
+// the road for the first minutes of a visit.
+constexpr float kWallStep = 99.969f;
+constexpr int kWallPieces = 10;
 // Panels that slide away go this far below the middle of the screen: past the bottom edge of
 // the tallest canvas (a portrait screen's).
 constexpr float kHiddenBelow = 1800;
@@ -129,18 +142,48 @@ struct World {
   std::vector<Ref<SceneObject>> spots;
 };
 
+// The menu road's top in a piece's frame: asphalt 12 m wide with its lines, repeating along the
+// piece so the dashes run on from one piece to the next.
+std::shared_ptr<engine::Mesh> MenuRoadTop() {
+  auto m = std::make_shared<engine::Mesh>();
+  constexpr int kRows = 12;
+  const float half = kRoadWidth / 2;
+  for (int r = 0; r <= kRows; ++r) {
+    const float t = static_cast<float>(r) / kRows;
+    const float z = (t - 0.5f) * kPieceLength;
+    for (float x : {-half, half}) {
+      m->positions.push_back({x, kRoadSurfaceY, z});
+      m->normals.push_back(Vec3::Up());
+      m->uvs.push_back({x < 0 ? 0.0f : 1.0f, t * kRows});
+    }
+  }
+  for (uint32_t r = 0; r < kRows; ++r) {
+    const uint32_t a = 2 * r;
+    m->indices.insert(m->indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+  }
+  return m;
+}
+
 World BuildWorld(engine::Engine& e) {
   World w{};
   // Three road pieces on the first three positions of the line; the controller leapfrogs them.
+  // Each carries the valley side of the road with it.
+  auto road_top = MenuRoadTop();
+  auto valley = BuildMenuValleySide(kRoadWidth / 2, kPieceLength, 21);
   for (int k = 0; k < 3; ++k) {
     SceneObject& piece = e.CreateObject("yol" + std::to_string(k + 1));
     piece.transform().SetPositionAndRotation(kPieceStep * static_cast<float>(k),
                                              engine::Quat::Euler(345, 0, 0));
-    Draw(piece, engine::Mesh::Box({12, 0.4f, kPieceLength}), Color::FromBytes(70, 72, 78), "road");
+    DrawTextured(piece, road_top, Color{1, 1, 1, 1}, "road", RoadTexture());
+    SceneObject& side = e.CreateObject("yolkenari" + std::to_string(k + 1), &piece);
+    side.transform().SetLocalPosition({0, kRoadSurfaceY, 0});
+    Draw(side, valley, Color{1, 1, 1, 1}, "terrain");
+    side.GetComponent<engine::MeshRenderer>()->set_cast_shadows(false);
     w.roads[k] = &piece;
   }
 
-  // The moving group climbs the road with the five vehicles and the camera spots.
+  // The moving group climbs the road with the five vehicles, one behind the other in the right
+  // lane, and the camera spots behind each.
   SceneObject& group = e.CreateObject("allobject");
   group.set_tag("car");
   group.transform().SetLocalRotation(engine::Quat::Euler(345, 0, 0));
@@ -148,33 +191,40 @@ World BuildWorld(engine::Engine& e) {
       Color::FromBytes(214, 60, 48), Color::FromBytes(240, 170, 30), Color::FromBytes(60, 140, 220),
       Color::FromBytes(70, 170, 90), Color::FromBytes(150, 90, 200)};
   for (int p = 0; p < kPages; ++p) {
+    const float z = kVehicleSpacing * static_cast<float>(p);
     SceneObject& vehicle = e.CreateObject("vehicle" + std::to_string(p + 1), &group);
-    vehicle.transform().SetLocalPosition({kVehicleSpacing * static_cast<float>(p) - 18, 0.2f, 0});
+    vehicle.transform().SetLocalPosition({kParkedLaneX, kRoadSurfaceY, z});
     VehicleModel(vehicle, colours[static_cast<size_t>(p)], 5.0f + 0.6f * static_cast<float>(p));
     SceneObject& spot = e.CreateObject("kamerayeri" + std::to_string(p + 1), &group);
-    spot.transform().SetLocalPosition({kVehicleSpacing * static_cast<float>(p) - 18 - 5, 4, -9});
+    spot.transform().SetLocalPosition({kParkedLaneX - 5, 4, z - 9});
     w.spots.push_back(spot);
   }
   w.group = &group;
 
   SceneObject& camera = e.CreateObject("MenuCamera");
-  camera.AddComponent<engine::Camera>();
+  auto& lens = camera.AddComponent<engine::Camera>();
+  lens.background = kHorizon;
+  lens.zenith = kZenith;
   camera.transform().SetPositionAndRotation(w.spots[0]->transform().position(),
-                                            engine::Quat::Euler(8, 25, 0));
+                                            engine::Quat::Euler(kCameraPitchDeg, 25, 0));
   w.camera = &camera;
 
-  // Roadside walls that lay themselves out up the slope from the counter.
+  // The hill side of the road, in pieces that lay themselves out up the slope from the counter;
+  // each is a little longer than the step between them, so they overlap instead of leaving gaps.
   SceneObject& counter = e.CreateObject("yolsayaci");
   counter.set_tag("Finish");
   counter.transform().SetLocalScale({0, 1, 1});
-  for (int i = 0; i < 6; ++i) {
+  auto hill = BuildMenuHillSide(kWallStep + 0.1f, 22);
+  for (int i = 0; i < kWallPieces; ++i) {
     SceneObject& wall = e.CreateObject("kenar" + std::to_string(i + 1));
-    wall.transform().SetPosition({-9, 1, 0});
-    Draw(wall, engine::Mesh::Box({1, 3, kPieceLength}), Color::FromBytes(120, 110, 100), "rock");
+    wall.transform().SetPosition({-kRoadWidth / 2, kRoadSurfaceY, 0});
+    Draw(wall, hill, Color{1, 1, 1, 1}, "terrain");
+    wall.GetComponent<engine::MeshRenderer>()->set_cast_shadows(false);
     wall.AddComponent<menuyolscript>();
   }
 
-  // Ambient traffic on the valley road, from two templates kept switched off.
+  // Ambient traffic from two templates kept switched off; each clone moves itself onto the
+  // road's passing lane as it is made.
   SceneObject& templates = e.CreateObject("traffictemplates");
   templates.SetActive(false);
   auto& spawner = e.CreateObject("trafik").AddComponent<aracolusturma>();
@@ -183,6 +233,9 @@ World BuildWorld(engine::Engine& e) {
     SceneObject& car = e.CreateObject("car" + std::to_string(i + 1), &templates);
     VehicleModel(car, i == 0 ? Color::FromBytes(230, 230, 230) : Color::FromBytes(40, 40, 45),
                  4.2f);
+    auto& lane = car.AddComponent<RoadTraffic>();
+    lane.lane_x = kPassingLaneX;
+    lane.surface_y = kRoadSurfaceY;
     car.AddComponent<arachareket>();
     spawner.araclar.push_back(car);
   }

@@ -3,11 +3,20 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/truck_physics.h"
 #include "engine/ui/ui.h"
 
 namespace scenes {
+
+void RoadTraffic::Awake() {
+  engine::SceneObject* group = game_object().engine().FindWithTag("car");
+  if (!group) return;
+  const engine::Transform& road = group->transform();
+  const engine::Vec3 along{lane_x, surface_y, transform().position().z};
+  transform().SetPositionAndRotation(road.position() + road.rotation() * along, road.rotation());
+}
 
 void ChaseCamera::Start() { Place(true); }
 

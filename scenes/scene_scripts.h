@@ -40,6 +40,16 @@ class AutopilotSwitch : public engine::Script {
   void Update() override;
 };
 
+// An ambient vehicle of the menu, just cloned at its fixed point, moves onto the menu road: into
+// its lane, as far behind the moving group (tagged "car") along the road as the point lies behind
+// the world's origin, and turned to climb with the road.
+class RoadTraffic : public engine::Script {
+ public:
+  float lane_x = -3;
+  float surface_y = 0;
+  void Awake() override;
+};
+
 // Keeps a caption readable on a button whose colour changes: dark on a light button, white on a
 // dark one. It sits on the caption; the button's image is its parent's.
 class ContrastCaption : public engine::Script {

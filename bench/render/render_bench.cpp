@@ -1,7 +1,8 @@
 // Frames per second of the real game in the window at 1280x720 on whatever OpenGL the machine
-// has (Mesa's software renderer here): the menu and level 1 at quality 0 (multisampling and
-// shadows) and 2 (neither, shorter draw distance). One frame is the whole frame of the game:
-// input, simulation, drawing and showing. Without a display the SDL offscreen driver is used.
+// has (Mesa's software renderer here): the menu and levels 1 and 25 at quality 0 (multisampling
+// and shadows), 1 (shadows) and 2 (neither, shorter draw distance). One frame is the whole frame of
+// the game: input, simulation, drawing and showing. Without a display the SDL offscreen driver is
+// used.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -76,9 +77,10 @@ void BM_Frame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["meshes"] = stats.meshes_drawn;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["glyphs"] = stats.glyphs;
-  state.SetLabel(std::string(scene == 0 ? "menu" : "level 1") + ", quality " +
-                 std::to_string(quality));
+  state.SetLabel((scene == 0 ? std::string("menu") : "level " + std::to_string(scene)) +
+                 ", quality " + std::to_string(quality));
 }
 BENCHMARK(BM_Frame)
     ->Args({0, 0})
@@ -87,6 +89,9 @@ BENCHMARK(BM_Frame)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({1, 2})
+    ->Args({25, 0})
+    ->Args({25, 1})
+    ->Args({25, 2})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->UseRealTime();

@@ -1,5 +1,7 @@
 #include "engine/core/mesh.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::shared_ptr<Mesh> Mesh::Box(Vec3 size, Vec3 center) {
@@ -60,11 +62,41 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float width, int sides) {
 }
 
 void Mesh::Append(const Mesh& other, Vec3 offset) {
-  uint32_t base = static_cast<uint32_t>(positions.size());
+  const size_t base = positions.size();
+  if (!other.colors.empty() && colors.size() < base) colors.resize(base, Color{1, 1, 1, 1});
   for (Vec3 p : other.positions) positions.push_back(p + offset);
   normals.insert(normals.end(), other.normals.begin(), other.normals.end());
   uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
-  for (uint32_t i : other.indices) indices.push_back(base + i);
+  if (!colors.empty()) {
+    colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+    colors.resize(positions.size(), Color{1, 1, 1, 1});
+  }
+  for (uint32_t i : other.indices) indices.push_back(static_cast<uint32_t>(base) + i);
+}
+
+void Mesh::Append(const Mesh& other, Vec3 offset, Color color) {
+  const size_t base = positions.size();
+  colors.resize(base, Color{1, 1, 1, 1});
+  Append(other, offset);
+  std::fill(colors.begin() + static_cast<long>(base), colors.end(), color);
+}
+
+void Mesh::ComputeNormals() { normals = SmoothNormals(positions, indices); }
+
+std::vector<Vec3> SmoothNormals(std::span<const Vec3> positions,
+                                std::span<const uint32_t> indices) {
+  const size_t n = positions.size();
+  std::vector<Vec3> normals(n);
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    if (a >= n || b >= n || c >= n) continue;
+    const Vec3 face = Vec3::Cross(positions[b] - positions[a], positions[c] - positions[a]);
+    normals[a] += face;
+    normals[b] += face;
+    normals[c] += face;
+  }
+  for (Vec3& v : normals) v = v.Normalized();
+  return normals;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -13,17 +14,27 @@ namespace engine {
 
 struct Mesh {
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;      // one per position; may be empty
-  std::vector<Vec2> uvs;          // one per position; may be empty
+  std::vector<Vec3> normals;  // one per position; may be empty
+  std::vector<Vec2> uvs;      // one per position; may be empty
+  // One per position, multiplying the material's colour; may be empty (white).
+  std::vector<Color> colors;
   std::vector<uint32_t> indices;  // three per triangle
 
   // A box of this size centred on `center`, with flat normals.
   static std::shared_ptr<Mesh> Box(Vec3 size, Vec3 center = {});
   // A cylinder along the x axis (a wheel), with `sides` facets.
   static std::shared_ptr<Mesh> Cylinder(float radius, float width, int sides = 16);
-  // Appends another mesh moved by `offset`.
+  // Appends another mesh moved by `offset`; colours where only one of the two has them come out
+  // white on the other's vertices.
   void Append(const Mesh& other, Vec3 offset = {});
+  // Appends another mesh in one colour.
+  void Append(const Mesh& other, Vec3 offset, Color color);
+  // Smooth normals from the faces (SmoothNormals).
+  void ComputeNormals();
 };
+
+// Each corner gets the area-weighted sum of the normals of the faces around it.
+std::vector<Vec3> SmoothNormals(std::span<const Vec3> positions, std::span<const uint32_t> indices);
 
 // The shape an object's mesh renderer draws.
 class MeshFilter : public Component {
@@ -44,7 +55,11 @@ class Camera : public Component {
   float field_of_view_deg = 60;
   float near_clip = 0.3f;
   float far_clip = 1000;
+  // The sky at the horizon, and the colour of the fog.
   Color background{0.55f, 0.72f, 0.9f, 1};
+  // The sky straight up, blended from the horizon's colour; with alpha 0 the sky is the
+  // background alone.
+  Color zenith{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -46,47 +46,74 @@ GLuint BuildProgram(const char* name, const char* vertex_source, const char* fra
   return program;
 }
 
+std::string SceneSource(const char* source, bool shadows) {
+  std::string text = source;
+  const size_t line = text.find('\n') + 1;
+  text.insert(line, std::string("#define HM_SHADOWS ") + (shadows ? "1" : "0") + "\n");
+  return text;
+}
+
 const char* const kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_light;
 uniform float u_shadow_offset;
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec3 u_to_sun;
+uniform vec3 u_eye;
+uniform vec2 u_fog;  // start and end distance
 out vec2 v_uv;
+#if HM_SHADOWS
 out vec4 v_shadow;
+#endif
+out vec3 v_ambient;  // the vertex's colour in the sky's light
+out vec3 v_sun;      // and what the sun adds where it is not in shadow
+out float v_fog;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = u_normal_matrix * a_normal;
   v_uv = a_uv;
+  // Light is worked out at the corners and blended across each triangle: the scenes' surfaces are
+  // flat faces and gentle ground, and a software renderer spends its frame on the pixels.
+  vec3 n = u_normal_matrix * a_normal;
+  n = length(n) > 0.0 ? normalize(n) : vec3(0.0, 1.0, 0.0);
+  vec3 to_eye = u_eye - world.xyz;
+  // Meshes of the scenes are wound either way; light the side that faces the eye.
+  if (dot(n, to_eye) < 0.0) n = -n;
+  float sun = max(dot(n, u_to_sun), 0.0);
+  // Sky light from above, bounced light from below; an upward face in full sun comes out at
+  // about its own colour.
+  v_ambient = a_color.rgb * mix(vec3(0.26, 0.25, 0.23), vec3(0.44, 0.47, 0.54), n.y * 0.5 + 0.5);
+  v_sun = a_color.rgb * vec3(1.0, 0.96, 0.88) * (0.64 * sun);
+  float fog = clamp((length(to_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 1.0), 0.0, 1.0);
+  v_fog = fog * fog;
+#if HM_SHADOWS
   // Looked up a little off the surface, so a face never shadows itself in stripes.
-  vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0);
   v_shadow = u_light * vec4(world.xyz + n * u_shadow_offset, 1.0);
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
 const char* const kSceneFragment = R"(#version 330 core
-in vec3 v_world;
-in vec3 v_normal;
 in vec2 v_uv;
+#if HM_SHADOWS
 in vec4 v_shadow;
+#endif
+in vec3 v_ambient;
+in vec3 v_sun;
+in float v_fog;
 uniform vec4 u_color;
-uniform vec3 u_to_sun;
-uniform vec3 u_eye;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog;  // start and end distance
-uniform int u_shadows;
 uniform sampler2DShadow u_shadow_map;
 uniform int u_textured;
 uniform sampler2D u_texture;
 out vec4 o_color;
 
+#if HM_SHADOWS
 float Lit() {
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -94,23 +121,53 @@ float Lit() {
   // soft enough at this map's size; more lookups cost a software renderer a quarter of its frame.
   return texture(u_shadow_map, p);
 }
+#endif
 
 void main() {
-  vec3 n = normalize(v_normal);
-  vec3 to_eye = u_eye - v_world;
-  // Meshes of the scenes are wound either way; light the side that faces the eye.
-  if (dot(n, to_eye) < 0.0) n = -n;
   vec3 base = u_color.rgb;
   if (u_textured == 1) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
-  float sun = max(dot(n, u_to_sun), 0.0);
-  float lit = (u_shadows == 1 && sun > 0.0) ? Lit() : 1.0;
-  // Sky light from above, bounced light from below; an upward face in full sun comes out at
-  // about its own colour.
-  vec3 ambient = mix(vec3(0.26, 0.25, 0.23), vec3(0.44, 0.47, 0.54), n.y * 0.5 + 0.5);
-  vec3 color = base * (ambient + vec3(1.0, 0.96, 0.88) * (0.64 * sun * lit));
-  float fog = clamp((length(to_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 1.0), 0.0, 1.0);
-  o_color = vec4(mix(color, u_fog_color, fog * fog), u_color.a);
+#if HM_SHADOWS
+  float lit = Lit();
+#else
+  float lit = 1.0;
+#endif
+  vec3 color = base * (v_ambient + v_sun * lit);
+  o_color = vec4(mix(color, u_fog_color, v_fog), u_color.a);
 }
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+uniform vec3 u_right;    // the camera's axes, scaled to the view's half extent at distance 1
+uniform vec3 u_up;
+uniform vec3 u_forward;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_to_sun;
+uniform int u_columns;
+out vec3 v_color;
+void main() {
+  // A grid of cells over the screen, drawn as triangles; the colour is worked out at its corners
+  // and blended between them, which costs a software renderer almost nothing per pixel.
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int cx = cell % u_columns, cy = cell / u_columns;
+  ivec2 offsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(0, 1), ivec2(1, 0),
+                              ivec2(1, 1));
+  ivec2 c = ivec2(cx, cy) + offsets[corner];
+  vec2 p = vec2(c) / vec2(float(u_columns), float(u_columns)) * 2.0 - 1.0;
+  vec3 d = normalize(u_forward + p.x * u_right + p.y * u_up);
+  float up = max(d.y, 0.0);
+  vec3 color = mix(u_horizon, u_zenith, sqrt(up) * (1.6 - 0.6 * up));
+  float sun = max(dot(d, u_to_sun), 0.0);
+  color += vec3(1.0, 0.9, 0.7) * (0.3 * pow(sun, 12.0));
+  v_color = min(color, vec3(1.0));
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 v_color;
+out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 const char* const kDepthVertex = R"(#version 330 core

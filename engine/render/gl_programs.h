@@ -16,9 +16,17 @@ class GlError : public std::runtime_error {
 // Compiles and links; throws GlError with the driver's log.
 GLuint BuildProgram(const char* name, const char* vertex_source, const char* fragment_source);
 
-// The lit scene: positions, normals and texture coordinates at locations 0, 1 and 2.
+// The lit scene: positions, normals, texture coordinates and colours at locations 0 to 3. Built
+// twice, with HM_SHADOWS defined to 1 or 0 (SceneSource), so a frame without shadows carries
+// none of their cost.
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
+// A scene shader's source with HM_SHADOWS defined after its version line.
+std::string SceneSource(const char* source, bool shadows);
+// The sky behind the scene: a gradient from the horizon to the zenith, brighter towards the sun,
+// drawn on the far plane where nothing else was, as a grid of screen cells with no inputs.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 // Depth from the sun, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/render/gl_programs.h"
@@ -25,37 +26,49 @@ RenderSettings RenderSettingsFor(int quality_level) {
 GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
     : engine_(engine), shaper_(std::move(shaper)), impl_(std::make_unique<Impl>(*shaper_)) {
   Impl& m = *impl_;
-  m.scene_program = gl::BuildProgram("scene", gl::kSceneVertex, gl::kSceneFragment);
   m.depth_program = gl::BuildProgram("shadow", gl::kDepthVertex, gl::kDepthFragment);
+  m.sky_program = gl::BuildProgram("sky", gl::kSkyVertex, gl::kSkyFragment);
+  m.sky_u = {glGetUniformLocation(m.sky_program, "u_right"),
+             glGetUniformLocation(m.sky_program, "u_up"),
+             glGetUniformLocation(m.sky_program, "u_forward"),
+             glGetUniformLocation(m.sky_program, "u_horizon"),
+             glGetUniformLocation(m.sky_program, "u_zenith"),
+             glGetUniformLocation(m.sky_program, "u_to_sun"),
+             glGetUniformLocation(m.sky_program, "u_columns")};
+  glGenVertexArrays(1, &m.sky_vao);
   m.ui_program = gl::BuildProgram("UI", gl::kUiVertex, gl::kUiFragment);
   m.text_program = gl::BuildProgram("3D text", gl::kText3dVertex, gl::kText3dFragment);
   m.text_view_proj = glGetUniformLocation(m.text_program, "u_view_proj");
   glUseProgram(m.text_program);
   glUniform1i(glGetUniformLocation(m.text_program, "u_glyphs"), 1);
-  auto& u = m.scene_u;
-  const GLuint p = m.scene_program;
-  u.model = glGetUniformLocation(p, "u_model");
-  u.normal_matrix = glGetUniformLocation(p, "u_normal_matrix");
-  u.view_proj = glGetUniformLocation(p, "u_view_proj");
-  u.light = glGetUniformLocation(p, "u_light");
-  u.color = glGetUniformLocation(p, "u_color");
-  u.to_sun = glGetUniformLocation(p, "u_to_sun");
-  u.eye = glGetUniformLocation(p, "u_eye");
-  u.fog_color = glGetUniformLocation(p, "u_fog_color");
-  u.fog = glGetUniformLocation(p, "u_fog");
-  u.shadows = glGetUniformLocation(p, "u_shadows");
-  u.shadow_map = glGetUniformLocation(p, "u_shadow_map");
-  u.shadow_offset = glGetUniformLocation(p, "u_shadow_offset");
-  u.textured = glGetUniformLocation(p, "u_textured");
-  u.texture = glGetUniformLocation(p, "u_texture");
+  for (int shadows = 0; shadows < 2; ++shadows) {
+    const GLuint p = m.scene_programs[shadows] =
+        gl::BuildProgram(shadows ? "scene with shadows" : "scene",
+                         gl::SceneSource(gl::kSceneVertex, shadows).c_str(),
+                         gl::SceneSource(gl::kSceneFragment, shadows).c_str());
+    auto& u = m.scene_us[shadows];
+    u.model = glGetUniformLocation(p, "u_model");
+    u.normal_matrix = glGetUniformLocation(p, "u_normal_matrix");
+    u.view_proj = glGetUniformLocation(p, "u_view_proj");
+    u.light = glGetUniformLocation(p, "u_light");
+    u.color = glGetUniformLocation(p, "u_color");
+    u.to_sun = glGetUniformLocation(p, "u_to_sun");
+    u.eye = glGetUniformLocation(p, "u_eye");
+    u.fog_color = glGetUniformLocation(p, "u_fog_color");
+    u.fog = glGetUniformLocation(p, "u_fog");
+    u.shadow_map = glGetUniformLocation(p, "u_shadow_map");
+    u.shadow_offset = glGetUniformLocation(p, "u_shadow_offset");
+    u.textured = glGetUniformLocation(p, "u_textured");
+    u.texture = glGetUniformLocation(p, "u_texture");
+    glUseProgram(p);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadow_map, 2);
+  }
   m.depth_light_model = glGetUniformLocation(m.depth_program, "u_light_model");
   m.ui_screen = glGetUniformLocation(m.ui_program, "u_screen");
   glUseProgram(m.ui_program);
   glUniform1i(glGetUniformLocation(m.ui_program, "u_image"), 0);
   glUniform1i(glGetUniformLocation(m.ui_program, "u_glyphs"), 1);
-  glUseProgram(m.scene_program);
-  glUniform1i(u.texture, 0);
-  glUniform1i(u.shadow_map, 2);
   glUseProgram(0);
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
 
@@ -121,8 +134,11 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &m.text_vao);
   glDeleteProgram(m.text_program);
   glDeleteVertexArrays(1, &m.ui_vao);
-  glDeleteProgram(m.scene_program);
+  glDeleteProgram(m.scene_programs[0]);
+  glDeleteProgram(m.scene_programs[1]);
   glDeleteProgram(m.depth_program);
+  glDeleteProgram(m.sky_program);
+  glDeleteVertexArrays(1, &m.sky_vao);
   glDeleteProgram(m.ui_program);
 }
 
@@ -292,29 +308,23 @@ const GlRenderer::GpuMesh* GlRenderer::UploadMesh(const std::shared_ptr<const Me
   }
   const Mesh& src = *mesh;
   const size_t n = src.positions.size();
-  std::vector<Vec3> normals = src.normals;
-  if (normals.size() != n) {
-    // Smooth normals from the faces around each corner.
-    normals.assign(n, Vec3{});
-    for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
-      const uint32_t a = src.indices[i], b = src.indices[i + 1], c = src.indices[i + 2];
-      if (a >= n || b >= n || c >= n) continue;
-      const Vec3 face =
-          Vec3::Cross(src.positions[b] - src.positions[a], src.positions[c] - src.positions[a]);
-      normals[a] += face;
-      normals[b] += face;
-      normals[c] += face;
-    }
-    for (Vec3& v : normals) v = v.Normalized();
-  }
-  std::vector<float> vertices;
-  vertices.reserve(n * 8);
+  const std::vector<Vec3> normals =
+      src.normals.size() == n ? src.normals : SmoothNormals(src.positions, src.indices);
+  struct Vertex {
+    float p[3], n[3], uv[2];
+    uint8_t c[4];
+  };
+  std::vector<Vertex> vertices;
+  vertices.reserve(n);
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
   for (size_t i = 0; i < n; ++i) {
     const Vec3 p = src.positions[i];
     const Vec2 uv = i < src.uvs.size() ? src.uvs[i] : Vec2{};
-    vertices.insert(vertices.end(),
-                    {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y});
+    const Color c = i < src.colors.size() ? src.colors[i] : Color{1, 1, 1, 1};
+    vertices.push_back({{p.x, p.y, p.z},
+                        {normals[i].x, normals[i].y, normals[i].z},
+                        {uv.x, uv.y},
+                        {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
@@ -334,23 +344,28 @@ const GlRenderer::GpuMesh* GlRenderer::UploadMesh(const std::shared_ptr<const Me
   glGenBuffers(1, &g.ibo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, n)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, c)));
   glBindVertexArray(0);
   return &m.meshes.emplace(mesh.get(), g).first->second;
 }
 
-unsigned GlRenderer::UploadTexture(const Texture& texture) {
+unsigned GlRenderer::UploadTexture(const Texture& texture, bool for_scene) {
   Impl& m = *impl_;
   Impl::GpuTexture& t = m.textures[texture.serial()];
   t.last_used = m.frame;
@@ -368,10 +383,13 @@ unsigned GlRenderer::UploadTexture(const Texture& texture) {
     const uint8_t clear[4] = {0, 0, 0, 0};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  if (for_scene) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  for_scene ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint wrap = for_scene ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   return t.id;
 }
 

@@ -40,6 +40,7 @@ struct RenderStats {
   int glyphs = 0;
   int text_meshes = 0;
   int draw_calls = 0;
+  int64_t triangles = 0;  // of the scene's meshes, shadow pass left out
 };
 
 class GlRenderer {
@@ -68,6 +69,7 @@ class GlRenderer {
   Camera* FindCamera();
   void RenderScene();
   Mat4 RenderShadows(const Transform& camera, Vec3 eye);
+  void DrawSky(const Camera& camera);
   void RenderUi();
   void DrawTextMeshes(const Mat4& view_proj);
   void UploadAtlas();
@@ -79,7 +81,9 @@ class GlRenderer {
   void FlushUi();
   // The GPU copy of a mesh, made on first use.
   const GpuMesh* UploadMesh(const std::shared_ptr<const Mesh>& mesh);
-  unsigned UploadTexture(const Texture& texture);
+  // Scene textures repeat and are mipmapped, so surfaces far away average their pattern instead
+  // of sparkling; the UI's are clamped to their edges.
+  unsigned UploadTexture(const Texture& texture, bool for_scene = false);
   // Gives back the GPU copies of freed meshes and of pictures no longer drawn.
   void Sweep();
 

@@ -64,6 +64,8 @@ struct GlRenderer::Impl {
     Mat4 model;
     Color color;
     GLuint texture;
+    float distance;  // from the eye to the nearest point of the bounding sphere
+    bool casts;
   };
   struct Batch {
     GLuint texture = 0;
@@ -82,10 +84,19 @@ struct GlRenderer::Impl {
   GLint text_view_proj = -1;
   GLuint text_vao = 0, text_vbo = 0;
   std::vector<render_detail::TextVertex> text_vertices;
+  struct SceneUniforms {
+    GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadow_map,
+        shadow_offset, textured, texture;
+  };
+  // The scene program of this frame and its uniforms: one of the two below, without and with
+  // shadows.
+  SceneUniforms scene_u{};
+  GLuint scene_programs[2] = {0, 0};
+  SceneUniforms scene_us[2]{};
+  GLuint sky_program = 0, sky_vao = 0;
   struct {
-    GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadows,
-        shadow_map, shadow_offset, textured, texture;
-  } scene_u{};
+    GLint right, up, forward, horizon, zenith, to_sun, columns;
+  } sky_u{};
   GLint depth_light_model = -1;
   GLint ui_screen = -1;
 

@@ -104,10 +104,16 @@ void GlRenderer::RenderScene() {
     const auto& material = r->shared_material();
     const Color color = material ? material->color() : Color{1, 1, 1, 1};
     const GLuint tex = material && material->main_texture() && !material->main_texture()->released()
-                           ? UploadTexture(*material->main_texture())
+                           ? UploadTexture(*material->main_texture(), true)
                            : 0;
-    (color.a < 0.999f ? m.blended : m.items).push_back({g, model, color, tex});
+    const float distance = std::max(0.0f, Vec3::Distance(centre, eye) - radius);
+    (color.a < 0.999f ? m.blended : m.items)
+        .push_back({g, model, color, tex, distance, r->cast_shadows()});
   }
+  // Near things first: what they hide behind them then fails the depth test before it is shaded,
+  // which is most of a software renderer's frame once the ground fills the screen.
+  std::sort(m.items.begin(), m.items.end(),
+            [](const auto& a, const auto& b) { return a.distance < b.distance; });
 
   Mat4 light;
   if (settings_.shadows) light = RenderShadows(ct, eye);
@@ -118,6 +124,8 @@ void GlRenderer::RenderScene() {
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  m.scene_program = m.scene_programs[settings_.shadows ? 1 : 0];
+  m.scene_u = m.scene_us[settings_.shadows ? 1 : 0];
   glUseProgram(m.scene_program);
   const auto& u = m.scene_u;
   glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.data());
@@ -126,7 +134,6 @@ void GlRenderer::RenderScene() {
   glUniform3f(u.eye, eye.x, eye.y, eye.z);
   glUniform3f(u.fog_color, bg.r, bg.g, bg.b);
   glUniform2f(u.fog, far_clip * 0.45f, far_clip);
-  glUniform1i(u.shadows, settings_.shadows ? 1 : 0);
   glUniform1f(u.shadow_offset,
               m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
   glActiveTexture(GL_TEXTURE2);
@@ -143,8 +150,10 @@ void GlRenderer::RenderScene() {
     glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshes_drawn;
     ++stats_.draw_calls;
+    stats_.triangles += item.mesh->count / 3;
   };
   for (const auto& item : m.items) draw(item);
+  if (camera->zenith.a > 0) DrawSky(*camera);
   DrawTextMeshes(view_proj);
   glUseProgram(m.scene_program);
   if (!m.blended.empty()) {
@@ -158,6 +167,32 @@ void GlRenderer::RenderScene() {
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawSky(const Camera& camera) {
+  Impl& m = *impl_;
+  // Only where the scene left the far plane: the sky costs nothing behind the ground.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.sky_program);
+  const Transform& t = camera.transform();
+  const float half_h = std::tan(camera.field_of_view_deg * math::kDeg2Rad * 0.5f);
+  const float half_w = half_h * static_cast<float>(m.width) / static_cast<float>(m.height);
+  const Vec3 right = t.right() * half_w, up = t.up() * half_h, forward = t.forward();
+  const Color h = camera.background, z = camera.zenith;
+  glUniform3f(m.sky_u.right, right.x, right.y, right.z);
+  glUniform3f(m.sky_u.up, up.x, up.y, up.z);
+  glUniform3f(m.sky_u.forward, forward.x, forward.y, forward.z);
+  glUniform3f(m.sky_u.horizon, h.r, h.g, h.b);
+  glUniform3f(m.sky_u.zenith, z.r, z.g, z.b);
+  glUniform3f(m.sky_u.to_sun, kToSun.x, kToSun.y, kToSun.z);
+  constexpr int kColumns = 12;
+  glUniform1i(m.sky_u.columns, kColumns);
+  glBindVertexArray(m.sky_vao);
+  glDrawArrays(GL_TRIANGLES, 0, kColumns * kColumns * 6);
+  ++stats_.draw_calls;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
@@ -195,6 +230,7 @@ Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
   glUseProgram(m.depth_program);
   const float reach = kShadowRadius * 1.5f;
   for (const auto& item : m.items) {
+    if (!item.casts) continue;
     // Only what stands near the shadowed square can cast into it.
     const Vec3 c = item.model.TransformPoint(item.mesh->centre);
     const float rad = item.mesh->radius * MaxScale(item.model);

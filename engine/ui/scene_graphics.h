@@ -81,9 +81,13 @@ class MeshRenderer : public Component {
   // The material itself, not a copy: changing it changes every renderer that shares it.
   const std::shared_ptr<Material>& shared_material() const { return shared_material_; }
   void SetSharedMaterial(std::shared_ptr<Material> m) { shared_material_ = std::move(m); }
+  // Whether the object throws a shadow; ground that only receives them leaves it off.
+  bool cast_shadows() const { return cast_shadows_; }
+  void set_cast_shadows(bool cast) { cast_shadows_ = cast; }
 
  private:
   std::shared_ptr<Material> shared_material_;
+  bool cast_shadows_ = true;
   bool registered_ = false;
 };
 

@@ -1,7 +1,11 @@
 // The main menu on the real menu scene: visits, pages, settings, the road, the camera, panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/application.h"
+#include "engine/core/mesh.h"
 #include "engine/core/time.h"
 #include "engine/physics/truck_physics.h"
 #include "engine/prefs/prefs.h"
@@ -263,21 +267,51 @@ TEST(MainMenu, TheGroupClimbsAndTheCameraGlidesToThePagesSpot) {
   EXPECT_NEAR(moved.Length(), 10, 0.2) << "10 units a second along its own forward axis";
   EXPECT_GT(moved.y, 0) << "up the road";
   m.kamerasaga();
-  // The spots of the pages stand side by side across the climb: the sideways gap closes, while
-  // along the climb the camera trails the moving spot a little.
-  auto gap = [&] {
-    return std::fabs(menu.Find("MenuCamera").transform().position().x -
-                     menu.Find("kamerayeri2").transform().position().x);
+  // The spots of the pages stand one behind the other along the climb: the camera leaves the
+  // first page's spot and follows the second's, trailing the moving spot a little.
+  auto distance_to = [&](const char* spot) {
+    return Vec3::Distance(menu.Find("MenuCamera").transform().position(),
+                          menu.Find(spot).transform().position());
   };
-  const float start = gap();
-  ASSERT_GT(start, 5);
-  menu.host.StepSeconds(0.8);
-  EXPECT_LT(gap(), start * 0.7f);
-  menu.host.StepSeconds(4);
-  EXPECT_LT(gap(), 0.1f);
-  const float trail = Vec3::Distance(menu.Find("MenuCamera").transform().position(),
-                                     menu.Find("kamerayeri2").transform().position());
-  EXPECT_LT(trail, 10.0f) << "about the speed times the smoothing time";
+  const float start = distance_to("kamerayeri2");
+  ASSERT_GT(start, 10);
+  menu.host.StepSeconds(4.8);
+  // A glide that has settled trails its moving target by the speed times the smoothing time.
+  const Vec3 settled = menu.Find("kamerayeri2").transform().position() - group.forward() * 8;
+  EXPECT_LT(Vec3::Distance(menu.Find("MenuCamera").transform().position(), settled), 1.0f);
+}
+
+// The hill side's pieces line the road without gaps, and the ambient traffic drives on the road
+// in its lane beside the parked vehicles, passing them within sight.
+TEST(MainMenu, TheHillSideJoinsAndTheTrafficDrivesOnTheRoad) {
+  Menu menu;
+  menu.Visit();
+  for (int i = 1; i < 10; ++i) {
+    const SceneObject& a = menu.Find("kenar" + std::to_string(i));
+    const SceneObject& b = menu.Find("kenar" + std::to_string(i + 1));
+    const auto& mesh = *a.GetComponent<engine::MeshFilter>()->mesh();
+    float lo = 1e9f, hi = -1e9f;
+    for (Vec3 p : mesh.positions) {
+      lo = std::min(lo, p.z);
+      hi = std::max(hi, p.z);
+    }
+    const float step = Vec3::Distance(a.transform().position(), b.transform().position());
+    EXPECT_GE(hi - lo, step) << "a gap after piece " << i;
+  }
+  const engine::Transform& group = menu.Find("allobject").transform();
+  int near_the_group = 0;
+  for (int second = 0; second < 20; ++second) {
+    menu.host.StepSeconds(1);
+    for (SceneObject* o : menu.host.engine().AllObjects()) {
+      if (!o->active_in_hierarchy() || (o->name() != "car1" && o->name() != "car2")) continue;
+      // In the road's frame: on its surface, in the left lane.
+      const Vec3 local = group.InverseTransformPoint(o->transform().position());
+      EXPECT_NEAR(local.y, 0.2f, 0.05f) << o->name() << " at " << second << " s";
+      EXPECT_NEAR(local.x, -3.0f, 0.05f) << o->name() << " at " << second << " s";
+      near_the_group += std::fabs(local.z) < 60 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(near_the_group, 5) << "the traffic passes the vehicles";
 }
 
 TEST(MainMenu, PanelButtonsPlayTheirNamedStates) {

@@ -11,13 +11,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/core/application.h"
 #include "engine/core/mesh.h"
 #include "engine/physics/truck_physics.h"
 #include "engine/render/front_end.h"
+#include "engine/render/mat4.h"
 #include "engine/testing/host.h"
 #include "engine/ui/ui.h"
+#include "gameplay/bolumbilgileri.h"
 #include "scenes/scenes.h"
 #include "tests/render/xvfb.h"
 
@@ -58,6 +61,9 @@ bool Near(std::array<int, 3> c, std::array<int, 3> want, int tolerance = 24) {
     if (std::abs(c[i] - want[i]) > tolerance) return false;
   return true;
 }
+
+// The sky's blue, from the haze at the horizon to the deep blue overhead.
+bool IsSky(std::array<int, 3> c) { return c[2] > 180 && c[2] > c[0] + 50 && c[2] > c[1] + 20; }
 
 std::string Show(std::array<int, 3> c) {
   return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
@@ -145,8 +151,8 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   ASSERT_EQ(m.width, 1280);
   ASSERT_EQ(m.height, 720);
   Save(m, "menu.png");
-  // The sky behind the vehicles, the orange PLAY button and the blue SETTINGS button.
-  EXPECT_TRUE(Near(m.At(100, 50), {140, 184, 230})) << Show(m.At(100, 50));
+  // The sky over the mountains, the orange PLAY button and the blue SETTINGS button.
+  EXPECT_GT(m.Count(0, 0, 1280, 60, IsSky), 20000);
   EXPECT_TRUE(Near(m.At(500, 310), {245, 168, 0})) << Show(m.At(500, 310));
   EXPECT_TRUE(Near(m.At(500, 440), {41, 115, 199})) << Show(m.At(500, 440));
   // The title in orange letters above the buttons, and white captions on them.
@@ -164,7 +170,8 @@ TEST_F(WindowTest, TheProgramShowsTheMenuThenDrivesLevelOne) {
   Save(a, "level_start.png");
   Save(b, "level_later.png");
   for (const Picture* p : {&a, &b}) {
-    EXPECT_TRUE(Near(p->At(100, 30), {140, 184, 230})) << "sky " << Show(p->At(100, 30));
+    // The ground under the road: no sky below the middle of the screen.
+    EXPECT_EQ(p->Count(0, 360, 1280, 720, IsSky), 0);
     const auto road = p->At(640, 680);
     EXPECT_TRUE(road[0] < 130 && std::abs(road[0] - road[2]) < 40) << "road " << Show(road);
     const auto grass = p->At(60, 420);
@@ -348,7 +355,7 @@ TEST_F(WindowTest, TheCKeyCapturesTheRenderedScreen) {
   EXPECT_EQ(comp, 3) << "24-bit RGB without alpha";
   // The picture of the menu, not a blank frame.
   const Picture p = Picture::Load(captures[0]);
-  EXPECT_TRUE(Near(p.At(100, 50), {140, 184, 230})) << Show(p.At(100, 50));
+  EXPECT_GT(p.Count(0, 0, 1280, 60, IsSky), 20000);
   EXPECT_TRUE(Near(p.At(500, 310), {245, 168, 0})) << Show(p.At(500, 310));
   fs::remove_all(dir);
 }
@@ -792,6 +799,97 @@ TEST_F(HostWindowTest, AResizedWindowResizesTheScreen) {
   EXPECT_EQ(p.At(1000, 500), (std::array<int, 3>{0, 0, 0}));
   EXPECT_EQ(p.At(400, 50), (std::array<int, 3>{0, 0, 0}));
   EXPECT_NE(p.At(400, 400), (std::array<int, 3>{0, 0, 0}));
+}
+
+// --- the world: ground under the roads, the menu's vehicles on theirs ---
+
+bool IsRoad(std::array<int, 3> c) {
+  return std::abs(c[0] - c[1]) < 12 && std::abs(c[1] - c[2]) < 16 && c[0] > 40 && c[0] < 140;
+}
+bool IsMagenta(std::array<int, 3> c) { return c[0] > 200 && c[2] > 200 && c[1] < 70; }
+
+// Where a world point lands on the screen of the scene's camera, if in front of it.
+std::optional<std::array<int, 2>> Project(const Camera& camera, Vec3 point, int width, int height) {
+  const Transform& t = camera.transform();
+  const Mat4 vp = Mat4::Perspective(camera.field_of_view_deg,
+                                    static_cast<float>(width) / static_cast<float>(height),
+                                    camera.near_clip, camera.far_clip) *
+                  Mat4::View(t.position(), t.rotation());
+  float clip[4];
+  for (int r = 0; r < 4; ++r)
+    clip[r] = vp.at(r, 0) * point.x + vp.at(r, 1) * point.y + vp.at(r, 2) * point.z + vp.at(r, 3);
+  if (clip[3] <= 0.01f) return std::nullopt;
+  const int x = static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(width));
+  const int y = static_cast<int>((0.5f - clip[1] / clip[3] * 0.5f) * static_cast<float>(height));
+  if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+  return std::array<int, 2>{x, y};
+}
+
+TEST_F(HostWindowTest, NoSkyShowsBelowTheRoadOnTheLevels) {
+  host_->LoadScene(0);
+  Frames(2);
+  int sky = 0;
+  for (int level : {1, 13, 25}) {
+    bolumbilgileri::Instance->bolumayarla(level);
+    host_->LoadScene(level);
+    engine().input().autopilot = false;
+    for (int shot = 0; shot < 2; ++shot) {
+      if (shot == 1) {
+        // Twenty seconds along the road, drawn only at the end.
+        engine().input().autopilot = true;
+        for (int i = 0; i < 1200; ++i) engine().Frame(host_->dt());
+      }
+      // A sky of one colour that nothing else in the scene has.
+      Camera* camera = engine().FindByName("Camera")->GetComponent<Camera>();
+      camera->background = camera->zenith = Color{1, 0, 1, 1};
+      Frames(2);
+      const Picture p = Capture();
+      Save(p, "sky_below_road_" + std::to_string(level) + "_" + std::to_string(shot) + ".png");
+      int road_columns = 0, sky_below = 0;
+      std::string first;
+      for (int x = 0; x < p.width; ++x) {
+        // The road is where four pixels of asphalt stand one above the other: a far rail or a
+        // thin line of distant road is not yet the surface the truck drives on.
+        int y = 0, run = 0;
+        for (; y < p.height && run < 4; ++y) run = IsRoad(p.At(x, y)) ? run + 1 : 0;
+        if (run == 4) ++road_columns;
+        for (; y < p.height; ++y)
+          if (IsMagenta(p.At(x, y)) && sky_below++ == 0)
+            first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+      EXPECT_GT(road_columns, 300) << "level " << level;
+      EXPECT_EQ(sky_below, 0) << "level " << level << (shot ? " after 20 s" : " at the start")
+                              << first;
+      sky += p.Count(0, 0, p.width, p.height, IsMagenta);
+    }
+  }
+  EXPECT_GT(sky, 1000) << "the sky is on show";
+}
+
+TEST_F(HostWindowTest, TheMenusFiveVehiclesStandOnItsRoad) {
+  host_->LoadScene(0);
+  Frames(2);
+  // The world alone, without the menu's buttons in front of it.
+  engine().FindByName("menucanvas")->SetActive(false);
+  for (int i = 0; i < 300; ++i) engine().Frame(host_->dt());
+  Frames(2);
+  const Picture p = Capture();
+  Save(p, "menu_vehicles.png");
+  const Camera& camera = *engine().FindByName("MenuCamera")->GetComponent<Camera>();
+  for (int v = 1; v <= 5; ++v) {
+    const Transform& t = engine().FindByName("vehicle" + std::to_string(v))->transform();
+    // The side facing the camera, and the road just beside it at the wheels.
+    const auto body = Project(camera, t.TransformPoint({-1.0f, 0.9f, 0}), p.width, p.height);
+    const auto ground = Project(camera, t.TransformPoint({-1.7f, 0.02f, 0}), p.width, p.height);
+    ASSERT_TRUE(body && ground) << "vehicle " << v << " is on screen";
+    EXPECT_FALSE(IsRoad(p.At((*body)[0], (*body)[1])))
+        << "vehicle " << v << " " << Show(p.At((*body)[0], (*body)[1]));
+    // A pixel or two either way: the painted lines are road too.
+    const int road = p.Count((*ground)[0] - 2, (*ground)[1] - 1, (*ground)[0] + 3, (*ground)[1] + 2,
+                             [](auto c) { return IsRoad(c) || (c[0] > 200 && c[1] > 200); });
+    EXPECT_GT(road, 8) << "road beside vehicle " << v << " "
+                       << Show(p.At((*ground)[0], (*ground)[1]));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// The ground of every level meets its road: along the centre line, every 2 m, the ground at each
+// edge lies at the road's surface or falls away from it on an embankment no steeper than 45
+// degrees, and nowhere does it rise through the road.
+#include "scenes/terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+#include "scenes/level_data.h"
+
+namespace scenes {
+namespace {
+
+using engine::Mesh;
+using engine::Vec3;
+
+// The highest surface of a mesh over a point of the map, from its triangles sorted into cells.
+class HeightQuery {
+ public:
+  explicit HeightQuery(const Mesh& mesh) : mesh_(mesh) {
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+      const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                 c = mesh.positions[mesh.indices[t + 2]];
+      const int x0 = Cell(std::min({a.x, b.x, c.x})), x1 = Cell(std::max({a.x, b.x, c.x}));
+      const int z0 = Cell(std::min({a.z, b.z, c.z})), z1 = Cell(std::max({a.z, b.z, c.z}));
+      for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) cells_[Key(x, z)].push_back(t);
+    }
+  }
+
+  std::optional<float> At(float x, float z) const {
+    auto it = cells_.find(Key(Cell(x), Cell(z)));
+    if (it == cells_.end()) return std::nullopt;
+    std::optional<float> top;
+    for (size_t t : it->second) {
+      const Vec3 a = mesh_.positions[mesh_.indices[t]], b = mesh_.positions[mesh_.indices[t + 1]],
+                 c = mesh_.positions[mesh_.indices[t + 2]];
+      const float det = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+      if (std::fabs(det) < 1e-9f) continue;
+      const float l1 = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / det;
+      const float l2 = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / det;
+      const float l3 = 1 - l1 - l2;
+      constexpr float kEps = -1e-4f;
+      if (l1 < kEps || l2 < kEps || l3 < kEps) continue;
+      const float y = l1 * a.y + l2 * b.y + l3 * c.y;
+      if (!top || y > *top) top = y;
+    }
+    return top;
+  }
+
+ private:
+  static int Cell(float v) { return static_cast<int>(std::floor(v / 4)); }
+  static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ (z & 0xFFFFFFFF); }
+  const Mesh& mesh_;
+  std::unordered_map<int64_t, std::vector<size_t>> cells_;
+};
+
+TEST(Terrain, EveryLevelsRoadLiesOnTheGround) {
+  for (const LevelData& level : GameLevels()) {
+    const engine::RoadPath path = BuildRoadPath(level);
+    TerrainOptions options;
+    options.seed = static_cast<uint32_t>(level.level);
+    const TerrainMeshes terrain = BuildTerrain(path.points(), options);
+    const Mesh road = engine::BuildRoadMesh(path.points());
+    const HeightQuery ground(*terrain.collision), surface(road);
+    const float half = level.road_width / 2;
+    int failures = 0;
+    for (float s = 0; s <= path.length_m() && failures < 5; s += 2) {
+      const Vec3 c = path.PointAt(s);
+      const float heading = path.HeadingAt(s) * engine::math::kDeg2Rad;
+      const Vec3 right{std::cos(heading), 0, -std::sin(heading)};
+      auto at = [&](const HeightQuery& q, float offset) {
+        const Vec3 p = c + right * offset;
+        return q.At(p.x, p.z);
+      };
+      const std::string where = "level " + std::to_string(level.level) + " at " +
+                                std::to_string(static_cast<int>(s)) + " m";
+      // Nothing of the ground shows through the road.
+      for (float o = -half + 0.3f; o <= half - 0.3f; o += 0.5f) {
+        const auto g = at(ground, o), r = at(surface, o);
+        ASSERT_TRUE(r) << where;
+        if (g && *g > *r + 0.02f) {
+          ADD_FAILURE() << where << ": the ground is " << *g - *r << " m above the road at " << o
+                        << " m across";
+          ++failures;
+        }
+      }
+      for (float sign : {-1.0f, 1.0f}) {
+        const float edge = sign * (half - 0.05f);
+        const auto road_edge = at(surface, edge);
+        ASSERT_TRUE(road_edge) << where;
+        // Just beyond the edge: within 0.5 m of the road's surface, or below it with an
+        // embankment down to there.
+        std::optional<float> prev = at(ground, sign * (half + 0.05f));
+        if (!prev || *prev > *road_edge + 0.5f) {
+          ADD_FAILURE() << where << ": no ground at the " << (sign < 0 ? "left" : "right")
+                        << " edge, or above it";
+          ++failures;
+          continue;
+        }
+        // Outwards, while the ground lies below the road, it falls by at most 1 m a metre.
+        for (float o = half + 0.55f; o <= half + 20 && *prev < *road_edge; o += 0.5f) {
+          const auto g = at(ground, sign * o);
+          if (!g) break;
+          if (*prev - *g > 0.5f * 1.02f) {
+            ADD_FAILURE() << where << ": the " << (sign < 0 ? "left" : "right")
+                          << " embankment falls " << (*prev - *g) / 0.5f << " m a metre at " << o
+                          << " m";
+            ++failures;
+            break;
+          }
+          prev = g;
+        }
+      }
+    }
+    EXPECT_EQ(failures, 0) << "level " << level.level;
+  }
+}
+
+// Beside every road the ground is whole: each point of the map within 40 m of the road lies under
+// the road or the ground, so no sky shows through a crack where they meet.
+TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
+  for (const LevelData& level : GameLevels()) {
+    const engine::RoadPath path = BuildRoadPath(level);
+    const TerrainMeshes terrain = BuildTerrain(path.points(), {.seed = 1});
+    const Mesh road = engine::BuildRoadMesh(path.points());
+    for (const Vec3& v : terrain.collision->positions)
+      ASSERT_TRUE(std::isfinite(v.y)) << "level " << level.level;
+    const HeightQuery ground(*terrain.collision), surface(road);
+    int holes = 0;
+    std::string first;
+    for (float s = 0; s <= path.length_m(); s += 0.5f) {
+      const Vec3 c = path.PointAt(s);
+      const float heading = path.HeadingAt(s) * engine::math::kDeg2Rad;
+      const Vec3 right{std::cos(heading), 0, -std::sin(heading)};
+      for (float o = -40; o <= 40; o += 0.37f) {
+        const Vec3 p = c + right * o;
+        if (ground.At(p.x, p.z) || surface.At(p.x, p.z)) continue;
+        if (holes++ < 1 || holes % 10 == 0)
+          first += " at " + std::to_string(s) + " m, " + std::to_string(o) + " m across (" +
+                   std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+      }
+    }
+    EXPECT_EQ(holes, 0) << "level " << level.level << first << " (" << holes << " in all)";
+  }
+}
+
+// The same road and seed give the same ground; another seed gives other hills.
+TEST(Terrain, TheGroundIsTheSameOnEveryBuild) {
+  const engine::RoadPath path = BuildRoadPath(GameLevels().front());
+  const TerrainMeshes a = BuildTerrain(path.points(), {.seed = 4});
+  const TerrainMeshes b = BuildTerrain(path.points(), {.seed = 4});
+  const TerrainMeshes c = BuildTerrain(path.points(), {.seed = 5});
+  EXPECT_EQ(a.collision->positions, b.collision->positions);
+  EXPECT_EQ(a.collision->indices, b.collision->indices);
+  EXPECT_NE(a.collision->positions, c.collision->positions);
+}
+
+}  // namespace
+}  // namespace scenes
