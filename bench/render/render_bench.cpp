@@ -1,5 +1,5 @@
 // Frames per second of the real game in the window at 1280x720 on whatever OpenGL the machine
-// has (Mesa's software renderer here): the menu and levels 1 and 25 at quality 0 (multisampling
+// has (Mesa's software renderer here): the menu and levels 1 and 25 at quality 0 (smoothed edges
 // and shadows), 1 (shadows) and 2 (neither, shorter draw distance). One frame is the whole frame of
 // the game: input, simulation, drawing and showing. Without a display the SDL offscreen driver is
 // used.

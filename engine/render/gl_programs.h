@@ -27,6 +27,11 @@ std::string SceneSource(const char* source, bool shadows);
 // drawn on the far plane where nothing else was, as a grid of screen cells with no inputs.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// The finished scene again, over the whole screen, with its edges softened: where the brightness
+// changes across a pixel, it is blended with its neighbours along the edge, not across it. One
+// pass over the pixels, a fraction of what multisampling costs a software renderer.
+extern const char* const kSmoothVertex;
+extern const char* const kSmoothFragment;
 // Depth from the sun, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;

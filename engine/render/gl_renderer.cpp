@@ -15,11 +15,11 @@ using namespace render_detail;
 RenderSettings RenderSettingsFor(int quality_level) {
   switch (std::clamp(quality_level, 0, 2)) {
     case 0:
-      return {4, true, 2048, 0};
+      return {true, true, 2048, 0};
     case 1:
-      return {0, true, 2048, 0};
+      return {false, true, 2048, 0};
     default:
-      return {0, false, 0, 300};
+      return {false, false, 0, 300};
   }
 }
 
@@ -70,7 +70,11 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   glUniform1i(glGetUniformLocation(m.ui_program, "u_image"), 0);
   glUniform1i(glGetUniformLocation(m.ui_program, "u_glyphs"), 1);
   glUseProgram(0);
-  glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
+  m.smooth_program = gl::BuildProgram("edge smoothing", gl::kSmoothVertex, gl::kSmoothFragment);
+  m.smooth_texel = glGetUniformLocation(m.smooth_program, "u_texel");
+  glUseProgram(m.smooth_program);
+  glUniform1i(glGetUniformLocation(m.smooth_program, "u_frame"), 0);
+  glUseProgram(0);
 
   glGenVertexArrays(1, &m.ui_vao);
   glGenBuffers(1, &m.ui_vbo);
@@ -126,9 +130,11 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &m.shadow_map);
   glDeleteFramebuffers(1, &m.shadow_fbo);
   glDeleteFramebuffers(1, &m.frame_fbo);
-  glDeleteFramebuffers(1, &m.msaa_fbo);
-  GLuint rbs[] = {m.frame_color, m.frame_depth, m.msaa_color, m.msaa_depth};
-  glDeleteRenderbuffers(4, rbs);
+  glDeleteFramebuffers(1, &m.scene_fbo);
+  glDeleteTextures(1, &m.scene_color);
+  GLuint rbs[] = {m.frame_color, m.frame_depth, m.scene_depth};
+  glDeleteRenderbuffers(3, rbs);
+  glDeleteProgram(m.smooth_program);
   glDeleteBuffers(1, &m.ui_vbo);
   glDeleteBuffers(1, &m.text_vbo);
   glDeleteVertexArrays(1, &m.text_vao);
@@ -146,33 +152,56 @@ GlRenderer::~GlRenderer() {
 
 namespace {
 
-GLuint Renderbuffer(GLenum format, int samples, int w, int h) {
+GLuint Renderbuffer(GLenum format, int w, int h) {
   GLuint rb = 0;
   glGenRenderbuffers(1, &rb);
   glBindRenderbuffer(GL_RENDERBUFFER, rb);
-  if (samples > 0)
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
-  else
-    glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+  glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
   return rb;
 }
 
-void MakeTarget(GLuint* fbo, GLuint* color, GLuint* depth, int samples, int w, int h) {
+void CheckComplete(const char* what, int w, int h) {
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw gl::GlError(std::string("the ") + what + " buffer of " + std::to_string(w) + "x" +
+                      std::to_string(h) + " is incomplete");
+}
+
+// Colour and depth in render buffers: the frame, read back and copied to the window.
+void MakeFrameTarget(GLuint* fbo, GLuint* color, GLuint* depth, int w, int h) {
   glDeleteFramebuffers(1, fbo);
   GLuint rbs[] = {*color, *depth};
   glDeleteRenderbuffers(2, rbs);
-  *fbo = *color = *depth = 0;
-  if (w <= 0 || h <= 0) return;
-  *color = Renderbuffer(GL_RGBA8, samples, w, h);
-  *depth = Renderbuffer(GL_DEPTH_COMPONENT24, samples, w, h);
+  *color = Renderbuffer(GL_RGBA8, w, h);
+  *depth = Renderbuffer(GL_DEPTH_COMPONENT24, w, h);
   glGenFramebuffers(1, fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    throw gl::GlError("the frame buffer of " + std::to_string(w) + "x" + std::to_string(h) +
-                      (samples ? " with " + std::to_string(samples) + " samples" : "") +
-                      " is incomplete");
+  CheckComplete("frame", w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Colour in a texture, for a pass that reads the whole scene back; none when w is 0.
+void MakeSceneTarget(GLuint* fbo, GLuint* color, GLuint* depth, int w, int h) {
+  glDeleteFramebuffers(1, fbo);
+  glDeleteTextures(1, color);
+  glDeleteRenderbuffers(1, depth);
+  *fbo = *color = *depth = 0;
+  if (w <= 0 || h <= 0) return;
+  glGenTextures(1, color);
+  glBindTexture(GL_TEXTURE_2D, *color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  *depth = Renderbuffer(GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+  CheckComplete("scene", w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -187,20 +216,17 @@ void GlRenderer::Render() {
   settings_ = RenderSettingsFor(engine_.quality_level());
   const int w = std::max(1, engine_.screen_width());
   const int h = std::max(1, engine_.screen_height());
-  const int samples = std::min(settings_.msaa_samples, max_samples_ >= 2 ? max_samples_ : 0);
-  if (w != m.width || h != m.height) {
-    MakeTarget(&m.frame_fbo, &m.frame_color, &m.frame_depth, 0, w, h);
-    m.samples = -1;
-  }
-  if (samples != m.samples || w != m.width || h != m.height) {
-    if (samples > 0)
-      MakeTarget(&m.msaa_fbo, &m.msaa_color, &m.msaa_depth, samples, w, h);
-    else
-      MakeTarget(&m.msaa_fbo, &m.msaa_color, &m.msaa_depth, 0, 0, 0);
-    m.samples = samples;
-  }
+  if (w != m.width || h != m.height)
+    MakeFrameTarget(&m.frame_fbo, &m.frame_color, &m.frame_depth, w, h);
   m.width = w;
   m.height = h;
+  // The scene's own target lives while its edges are smoothed.
+  const int sw = settings_.smooth_edges ? w : 0, sh = settings_.smooth_edges ? h : 0;
+  if (sw != m.scene_width || sh != m.scene_height) {
+    MakeSceneTarget(&m.scene_fbo, &m.scene_color, &m.scene_depth, sw, sh);
+    m.scene_width = sw;
+    m.scene_height = sh;
+  }
   if (settings_.shadows && settings_.shadow_map_size != m.shadow_size) {
     glDeleteTextures(1, &m.shadow_map);
     glDeleteFramebuffers(1, &m.shadow_fbo);
@@ -226,14 +252,28 @@ void GlRenderer::Render() {
   m.atlas.BeginFrame();
 
   RenderScene();
-  if (m.samples > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaa_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame_fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  if (m.scene_fbo) SmoothEdges();
   RenderUi();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (m.frame % kSweepEveryFrames == 0) Sweep();
+}
+
+void GlRenderer::SmoothEdges() {
+  Impl& m = *impl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, m.frame_fbo);
+  glViewport(0, 0, m.width, m.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(m.smooth_program);
+  glUniform2f(m.smooth_texel, 1.0f / static_cast<float>(m.width),
+              1.0f / static_cast<float>(m.height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, m.scene_color);
+  glBindVertexArray(m.sky_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.draw_calls;
+  glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 void GlRenderer::CopyToWindow(int width, int height) {

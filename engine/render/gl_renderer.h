@@ -23,13 +23,13 @@ namespace engine {
 
 // What a graphics quality level turns on.
 struct RenderSettings {
-  int msaa_samples = 0;  // 0: no multisampling
+  bool smooth_edges = false;  // a filter over the finished scene softens its edges
   bool shadows = false;
   int shadow_map_size = 0;    // texels a side
   float draw_distance_m = 0;  // 0: the camera's far clip
   bool operator==(const RenderSettings&) const = default;
 };
-// Level 0 (good): multisampling and shadows; 1: shadows alone; 2 (fast): neither, and a shorter
+// Level 0 (good): smoothed edges and shadows; 1: shadows alone; 2 (fast): neither, and a shorter
 // draw distance.
 RenderSettings RenderSettingsFor(int quality_level);
 
@@ -61,7 +61,6 @@ class GlRenderer {
 
   const RenderSettings& settings() const { return settings_; }
   const RenderStats& stats() const { return stats_; }
-  int max_samples() const { return max_samples_; }
 
  private:
   struct Impl;
@@ -70,6 +69,7 @@ class GlRenderer {
   void RenderScene();
   Mat4 RenderShadows(const Transform& camera, Vec3 eye);
   void DrawSky(const Camera& camera);
+  void SmoothEdges();
   void RenderUi();
   void DrawTextMeshes(const Mat4& view_proj);
   void UploadAtlas();
@@ -93,7 +93,6 @@ class GlRenderer {
   RenderSettings settings_;
   RenderStats stats_;
   const SteeringWheel* wheel_ = nullptr;
-  int max_samples_ = 0;
 };
 
 // Reads back through a renderer, for the engine's screen capture.

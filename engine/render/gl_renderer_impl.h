@@ -73,10 +73,12 @@ struct GlRenderer::Impl {
     Rect clip;
   };
 
-  // Frame targets.
-  int width = 0, height = 0, samples = -1;
+  // Frame targets: the frame, and the scene alone (a texture) when its edges are smoothed on the
+  // way into the frame.
+  int width = 0, height = 0;
   GLuint frame_fbo = 0, frame_color = 0, frame_depth = 0;
-  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
+  int scene_width = 0, scene_height = 0;
   int shadow_size = 0;
   GLuint shadow_fbo = 0, shadow_map = 0;
 
@@ -98,6 +100,8 @@ struct GlRenderer::Impl {
     GLint right, up, forward, horizon, zenith, to_sun, columns;
   } sky_u{};
   GLint depth_light_model = -1;
+  GLuint smooth_program = 0;
+  GLint smooth_texel = -1;
   GLint ui_screen = -1;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;

@@ -64,7 +64,7 @@ Camera* GlRenderer::FindCamera() {
 
 void GlRenderer::RenderScene() {
   Impl& m = *impl_;
-  glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaa_fbo : m.frame_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.scene_fbo ? m.scene_fbo : m.frame_fbo);
   glViewport(0, 0, m.width, m.height);
   Camera* camera = FindCamera();
   const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
@@ -118,7 +118,7 @@ void GlRenderer::RenderScene() {
   Mat4 light;
   if (settings_.shadows) light = RenderShadows(ct, eye);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaa_fbo : m.frame_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.scene_fbo ? m.scene_fbo : m.frame_fbo);
   glViewport(0, 0, m.width, m.height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -57,7 +57,7 @@ TEST(Mat4, NormalsStayUprightUnderUnevenScale) {
 TEST(RenderSettings, QualityLevelsTurnOnWhatTheyPromise) {
   struct Case {
     int level;
-    bool msaa, shadows, short_distance;
+    bool smooth, shadows, short_distance;
   };
   const Case cases[] = {{0, true, true, false},
                         {1, false, true, false},
@@ -66,7 +66,7 @@ TEST(RenderSettings, QualityLevelsTurnOnWhatTheyPromise) {
                         {9, false, false, true}};
   for (const Case& c : cases) {
     const RenderSettings s = RenderSettingsFor(c.level);
-    EXPECT_EQ(s.msaa_samples > 0, c.msaa) << c.level;
+    EXPECT_EQ(s.smooth_edges, c.smooth) << c.level;
     EXPECT_EQ(s.shadows, c.shadows) << c.level;
     EXPECT_EQ(s.shadows, s.shadow_map_size > 0) << c.level;
     EXPECT_EQ(s.draw_distance_m > 0, c.short_distance) << c.level;
