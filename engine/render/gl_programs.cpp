@@ -46,10 +46,11 @@ GLuint BuildProgram(const char* name, const char* vertex_source, const char* fra
   return program;
 }
 
-std::string SceneSource(const char* source, bool shadows) {
+std::string SceneSource(const char* source, bool shadows, bool textured) {
   std::string text = source;
   const size_t line = text.find('\n') + 1;
-  text.insert(line, std::string("#define HM_SHADOWS ") + (shadows ? "1" : "0") + "\n");
+  text.insert(line, std::string("#define HM_SHADOWS ") + (shadows ? "1" : "0") +
+                        "\n#define HM_TEXTURED " + (textured ? "1" : "0") + "\n");
   return text;
 }
 
@@ -109,8 +110,9 @@ in float v_fog;
 uniform vec4 u_color;
 uniform vec3 u_fog_color;
 uniform sampler2DShadow u_shadow_map;
-uniform int u_textured;
+#if HM_TEXTURED
 uniform sampler2D u_texture;
+#endif
 out vec4 o_color;
 
 #if HM_SHADOWS
@@ -125,7 +127,9 @@ float Lit() {
 
 void main() {
   vec3 base = u_color.rgb;
-  if (u_textured == 1) base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
+#if HM_TEXTURED
+  base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
+#endif
 #if HM_SHADOWS
   float lit = Lit();
 #else

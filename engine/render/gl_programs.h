@@ -17,12 +17,13 @@ class GlError : public std::runtime_error {
 GLuint BuildProgram(const char* name, const char* vertex_source, const char* fragment_source);
 
 // The lit scene: positions, normals, texture coordinates and colours at locations 0 to 3. Built
-// twice, with HM_SHADOWS defined to 1 or 0 (SceneSource), so a frame without shadows carries
-// none of their cost.
+// four times, with HM_SHADOWS and HM_TEXTURED each defined to 1 or 0 (SceneSource): a software
+// renderer runs every instruction of a shader for every pixel, branch taken or not, so a surface
+// without a texture or out of the shadows' reach carries none of their cost.
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
-// A scene shader's source with HM_SHADOWS defined after its version line.
-std::string SceneSource(const char* source, bool shadows);
+// A scene shader's source with HM_SHADOWS and HM_TEXTURED defined after its version line.
+std::string SceneSource(const char* source, bool shadows, bool textured);
 // The sky behind the scene: a gradient from the horizon to the zenith, brighter towards the sun,
 // drawn on the far plane where nothing else was, as a grid of screen cells with no inputs.
 extern const char* const kSkyVertex;

@@ -41,12 +41,14 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   m.text_view_proj = glGetUniformLocation(m.text_program, "u_view_proj");
   glUseProgram(m.text_program);
   glUniform1i(glGetUniformLocation(m.text_program, "u_glyphs"), 1);
-  for (int shadows = 0; shadows < 2; ++shadows) {
-    const GLuint p = m.scene_programs[shadows] =
-        gl::BuildProgram(shadows ? "scene with shadows" : "scene",
-                         gl::SceneSource(gl::kSceneVertex, shadows).c_str(),
-                         gl::SceneSource(gl::kSceneFragment, shadows).c_str());
-    auto& u = m.scene_us[shadows];
+  for (int variant = 0; variant < Impl::kSceneVariants; ++variant) {
+    const bool shadows = variant & Impl::kShadowed, textured = variant & Impl::kTextured;
+    const std::string name =
+        std::string("scene") + (textured ? ", textured" : "") + (shadows ? ", with shadows" : "");
+    const GLuint p = m.scene_programs[variant] =
+        gl::BuildProgram(name.c_str(), gl::SceneSource(gl::kSceneVertex, shadows, textured).c_str(),
+                         gl::SceneSource(gl::kSceneFragment, shadows, textured).c_str());
+    auto& u = m.scene_us[variant];
     u.model = glGetUniformLocation(p, "u_model");
     u.normal_matrix = glGetUniformLocation(p, "u_normal_matrix");
     u.view_proj = glGetUniformLocation(p, "u_view_proj");
@@ -58,7 +60,6 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
     u.fog = glGetUniformLocation(p, "u_fog");
     u.shadow_map = glGetUniformLocation(p, "u_shadow_map");
     u.shadow_offset = glGetUniformLocation(p, "u_shadow_offset");
-    u.textured = glGetUniformLocation(p, "u_textured");
     u.texture = glGetUniformLocation(p, "u_texture");
     glUseProgram(p);
     glUniform1i(u.texture, 0);
@@ -140,8 +141,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &m.text_vao);
   glDeleteProgram(m.text_program);
   glDeleteVertexArrays(1, &m.ui_vao);
-  glDeleteProgram(m.scene_programs[0]);
-  glDeleteProgram(m.scene_programs[1]);
+  for (GLuint p : m.scene_programs) glDeleteProgram(p);
   glDeleteProgram(m.depth_program);
   glDeleteProgram(m.sky_program);
   glDeleteVertexArrays(1, &m.sky_vao);

@@ -65,9 +65,11 @@ class GlRenderer {
  private:
   struct Impl;
   struct GpuMesh;
+  struct ShadowSquare;
   Camera* FindCamera();
   void RenderScene();
-  Mat4 RenderShadows(const Transform& camera, Vec3 eye);
+  ShadowSquare ShadowSquareFor(const Transform& camera, Vec3 eye) const;
+  Mat4 RenderShadows(const ShadowSquare& square);
   void DrawSky(const Camera& camera);
   void SmoothEdges();
   void RenderUi();

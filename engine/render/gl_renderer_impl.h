@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,20 @@ struct GlRenderer::GpuMesh {
   float radius = 0;
 };
 
+// The square of ground the shadow map covers in a frame, seen down the sun's rays: its axes, its
+// centre along them (snapped to whole texels) and its half side.
+struct GlRenderer::ShadowSquare {
+  Vec3 right, up, along;  // along: the sun's rays
+  float centre_right = 0, centre_up = 0, centre_along = 0;
+  float half = render_detail::kShadowRadius;
+  // Whether a sphere reaches into the square grown by `margin` on every side.
+  bool Touches(Vec3 centre, float radius, float margin = 0) const {
+    const float reach = half + margin + radius;
+    return std::abs(Vec3::Dot(centre, right) - centre_right) <= reach &&
+           std::abs(Vec3::Dot(centre, up) - centre_up) <= reach;
+  }
+};
+
 struct GlRenderer::Impl {
   struct GpuTexture {
     GLuint id = 0;
@@ -65,7 +80,10 @@ struct GlRenderer::Impl {
     Color color;
     GLuint texture;
     float distance;  // from the eye to the nearest point of the bounding sphere
+    Vec3 centre;     // of the bounding sphere, in the world
+    float radius;
     bool casts;
+    bool shadowed;  // reaches into the shadow map's square, so it looks the map up
   };
   struct Batch {
     GLuint texture = 0;
@@ -82,19 +100,18 @@ struct GlRenderer::Impl {
   int shadow_size = 0;
   GLuint shadow_fbo = 0, shadow_map = 0;
 
-  GLuint scene_program = 0, depth_program = 0, ui_program = 0, text_program = 0;
+  GLuint depth_program = 0, ui_program = 0, text_program = 0;
   GLint text_view_proj = -1;
   GLuint text_vao = 0, text_vbo = 0;
   std::vector<render_detail::TextVertex> text_vertices;
   struct SceneUniforms {
     GLint model, normal_matrix, view_proj, light, color, to_sun, eye, fog_color, fog, shadow_map,
-        shadow_offset, textured, texture;
+        shadow_offset, texture;
   };
-  // The scene program of this frame and its uniforms: one of the two below, without and with
-  // shadows.
-  SceneUniforms scene_u{};
-  GLuint scene_programs[2] = {0, 0};
-  SceneUniforms scene_us[2]{};
+  // The scene's programs and their uniforms, by variant: 1 with shadows, 2 textured, 3 both.
+  static constexpr int kShadowed = 1, kTextured = 2, kSceneVariants = 4;
+  GLuint scene_programs[kSceneVariants] = {};
+  SceneUniforms scene_us[kSceneVariants]{};
   GLuint sky_program = 0, sky_vao = 0;
   struct {
     GLint right, up, forward, horizon, zenith, to_sun, columns;

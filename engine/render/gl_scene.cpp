@@ -86,6 +86,9 @@ void GlRenderer::RenderScene() {
       Mat4::View(eye, ct.rotation());
   const auto planes = FrustumPlanes(view_proj);
 
+  const bool shadows = settings_.shadows && m.shadow_size > 0;
+  const ShadowSquare square = ShadowSquareFor(ct, eye);
+
   // What to draw: visible mesh renderers with a mesh.
   m.items.clear();
   m.blended.clear();
@@ -107,8 +110,11 @@ void GlRenderer::RenderScene() {
                            ? UploadTexture(*material->main_texture(), true)
                            : 0;
     const float distance = std::max(0.0f, Vec3::Distance(centre, eye) - radius);
+    // Only what reaches into the shadow map's square pays for looking it up: a software renderer
+    // runs every instruction of the shader for every pixel, taken branch or not.
+    const bool shadowed = shadows && square.Touches(centre, radius, 1);
     (color.a < 0.999f ? m.blended : m.items)
-        .push_back({g, model, color, tex, distance, r->cast_shadows()});
+        .push_back({g, model, color, tex, distance, centre, radius, r->cast_shadows(), shadowed});
   }
   // Near things first: what they hide behind them then fails the depth test before it is shaded,
   // which is most of a software renderer's frame once the ground fills the screen.
@@ -116,7 +122,7 @@ void GlRenderer::RenderScene() {
             [](const auto& a, const auto& b) { return a.distance < b.distance; });
 
   Mat4 light;
-  if (settings_.shadows) light = RenderShadows(ct, eye);
+  if (shadows) light = RenderShadows(square);
 
   glBindFramebuffer(GL_FRAMEBUFFER, m.scene_fbo ? m.scene_fbo : m.frame_fbo);
   glViewport(0, 0, m.width, m.height);
@@ -124,27 +130,34 @@ void GlRenderer::RenderScene() {
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  m.scene_program = m.scene_programs[settings_.shadows ? 1 : 0];
-  m.scene_u = m.scene_us[settings_.shadows ? 1 : 0];
-  glUseProgram(m.scene_program);
-  const auto& u = m.scene_u;
-  glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.data());
-  glUniformMatrix4fv(u.light, 1, GL_FALSE, light.data());
-  glUniform3f(u.to_sun, kToSun.x, kToSun.y, kToSun.z);
-  glUniform3f(u.eye, eye.x, eye.y, eye.z);
-  glUniform3f(u.fog_color, bg.r, bg.g, bg.b);
-  glUniform2f(u.fog, far_clip * 0.45f, far_clip);
-  glUniform1f(u.shadow_offset,
-              m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
+  // The frame's values in every variant of the program; each item is drawn with the one it needs.
+  for (int v = 0; v < Impl::kSceneVariants; ++v) {
+    const auto& u = m.scene_us[v];
+    glUseProgram(m.scene_programs[v]);
+    glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.data());
+    glUniform3f(u.to_sun, kToSun.x, kToSun.y, kToSun.z);
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform3f(u.fog_color, bg.r, bg.g, bg.b);
+    glUniform2f(u.fog, far_clip * 0.45f, far_clip);
+    if (v & Impl::kShadowed) {
+      glUniformMatrix4fv(u.light, 1, GL_FALSE, light.data());
+      glUniform1f(
+          u.shadow_offset,
+          m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
+    }
+  }
+  int variant = -1;
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, settings_.shadows ? m.shadow_map : 0);
+  glBindTexture(GL_TEXTURE_2D, shadows ? m.shadow_map : 0);
   glActiveTexture(GL_TEXTURE0);
   auto draw = [&](const Impl::DrawItem& item) {
+    const int v = (item.shadowed ? Impl::kShadowed : 0) | (item.texture ? Impl::kTextured : 0);
+    if (v != variant) glUseProgram(m.scene_programs[variant = v]);
+    const auto& u = m.scene_us[v];
     glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.data());
     const auto nm = NormalMatrix(item.model);
     glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, nm.data());
     glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform1i(u.textured, item.texture ? 1 : 0);
     if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -155,7 +168,7 @@ void GlRenderer::RenderScene() {
   for (const auto& item : m.items) draw(item);
   if (camera->zenith.a > 0) DrawSky(*camera);
   DrawTextMeshes(view_proj);
-  glUseProgram(m.scene_program);
+  variant = -1;
   if (!m.blended.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -195,23 +208,30 @@ void GlRenderer::DrawSky(const Camera& camera) {
   glDepthFunc(GL_LESS);
 }
 
-Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
-  Impl& m = *impl_;
+GlRenderer::ShadowSquare GlRenderer::ShadowSquareFor(const Transform& camera, Vec3 eye) const {
+  const Impl& m = *impl_;
   // A square of the ground around what the camera looks at, seen straight down the sun's rays.
   Vec3 ahead = camera.forward();
   ahead.y = 0;
   const Vec3 centre = eye + ahead.Normalized() * (kShadowRadius * 0.6f);
-  const Vec3 f = -kToSun;
-  const Vec3 r = Vec3::Cross(Vec3::Up(), f).Normalized();
-  const Vec3 up = Vec3::Cross(f, r);
+  ShadowSquare sq;
+  sq.along = -kToSun;
+  sq.right = Vec3::Cross(Vec3::Up(), sq.along).Normalized();
+  sq.up = Vec3::Cross(sq.along, sq.right);
   // Snapped to whole texels, so the shadows' edges do not crawl as the camera moves.
-  const float texel = 2 * kShadowRadius / static_cast<float>(m.shadow_size);
-  const float cr = std::floor(Vec3::Dot(centre, r) / texel) * texel;
-  const float cu = std::floor(Vec3::Dot(centre, up) / texel) * texel;
-  const float cf = Vec3::Dot(centre, f);
+  const float texel = 2 * kShadowRadius / static_cast<float>(std::max(m.shadow_size, 1));
+  sq.centre_right = std::floor(Vec3::Dot(centre, sq.right) / texel) * texel;
+  sq.centre_up = std::floor(Vec3::Dot(centre, sq.up) / texel) * texel;
+  sq.centre_along = Vec3::Dot(centre, sq.along);
+  return sq;
+}
+
+Mat4 GlRenderer::RenderShadows(const ShadowSquare& sq) {
+  Impl& m = *impl_;
   Mat4 light;
-  const Vec3 rows[3] = {r / kShadowRadius, up / kShadowRadius, f / kShadowDepth};
-  const float offsets[3] = {-cr / kShadowRadius, -cu / kShadowRadius, -cf / kShadowDepth};
+  const Vec3 rows[3] = {sq.right / kShadowRadius, sq.up / kShadowRadius, sq.along / kShadowDepth};
+  const float offsets[3] = {-sq.centre_right / kShadowRadius, -sq.centre_up / kShadowRadius,
+                            -sq.centre_along / kShadowDepth};
   for (int i = 0; i < 3; ++i) {
     light.at(i, 0) = rows[i].x;
     light.at(i, 1) = rows[i].y;
@@ -228,18 +248,13 @@ Mat4 GlRenderer::RenderShadows(const Transform& camera, Vec3 eye) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(m.depth_program);
-  const float reach = kShadowRadius * 1.5f;
   for (const auto& item : m.items) {
     if (!item.casts) continue;
-    // Only what stands near the shadowed square can cast into it.
-    const Vec3 c = item.model.TransformPoint(item.mesh->centre);
-    const float rad = item.mesh->radius * MaxScale(item.model);
     // Ground and road reach far beyond the square: they take shadows and would cast only onto
     // what lies below them, at the price of filling the whole map.
-    if (rad > 2 * kShadowRadius) continue;
-    if (std::abs(Vec3::Dot(c, r) - cr) > reach + rad ||
-        std::abs(Vec3::Dot(c, up) - cu) > reach + rad)
-      continue;
+    if (item.radius > 2 * kShadowRadius) continue;
+    // Only what stands near the shadowed square can cast into it.
+    if (!sq.Touches(item.centre, item.radius, kShadowRadius * 0.5f)) continue;
     const Mat4 lm = light * item.model;
     glUniformMatrix4fv(m.depth_light_model, 1, GL_FALSE, lm.data());
     glBindVertexArray(item.mesh->vao);
