@@ -28,6 +28,8 @@ constexpr int kPieceCells = 16;
 constexpr float kBelowEdgeM = 0.04f;
 // The strips start this far in under the road's edges, so no crack opens between the two.
 constexpr float kTuckM = 0.25f;
+// The strips overlap the grid's hole by this much at least.
+constexpr float kHoleMarginM = 1;
 
 float SmoothStep(float a, float b, float x) {
   const float t = engine::math::Clamp01((x - a) / (b - a));
@@ -94,6 +96,7 @@ struct Nearest {
   float centre_y = 0;
   float reach = kRibbonReachM;
   bool inside = false;  // the point lies beside the road, not beyond one of its ends
+  float from_end = 0;   // how far along the road the point lies from the nearer end of the strips
   // What every stretch of the road nearby allows: the ground stays above the embankments below
   // the roads and below the cuts above them.
   float lowest = -1e30f, highest = 1e30f;
@@ -163,6 +166,8 @@ class Ground {
       best.half_width = a.half_width + (b.half_width - a.half_width) * t;
       best.reach = segment_reach_[k][side];
       best.inside = (raw >= 0 || k > 0) && (raw <= 1 || k + 2 < samples_.size());
+      const float s = a.s + (b.s - a.s) * t;
+      best.from_end = std::min(s - stations_.front().s, stations_.back().s - s);
     }
     return best;
   }
@@ -197,8 +202,9 @@ class Ground {
     const float d0 = n.half_width + TerrainProfile::kShoulderM;
     const float shoulder = n.edge_y - kBelowEdgeM - 0.06f;
     if (n.distance <= d0) {
-      // Under the road or its shoulder: only the grid's hidden corners land here.
-      return n.distance <= n.half_width ? n.edge_y - 1.0f : shoulder;
+      // Under the road or its shoulder: only the grid's hidden corners land here, and near the
+      // ends of the runs beyond the road, corners just under their level ground.
+      return n.distance <= n.half_width && n.from_end > kEndRunM ? n.edge_y - 1.0f : shoulder;
     }
     return Between(Natural(q, n.distance), n.lowest, n.highest);
   }
@@ -569,8 +575,11 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
       grid.positions.push_back({q.x, ground.Height(q, near), q.y});
       grid.uvs.push_back({q.x / 6, q.y / 6});
       grid_road_y.push_back(near.centre_y);
-      covered.push_back(near.inside ? near.distance < near.reach - diagonal
-                                    : near.distance < TerrainProfile::kShoulderM);
+      // A cell goes where the strips cover every point of it: a diagonal in from their sides
+      // and from their ends, and a little more, for the distance is taken from the sampled
+      // centre line, which cuts the inside of a curve.
+      covered.push_back(near.inside && near.from_end > diagonal &&
+                        near.distance < near.reach - diagonal - kHoleMarginM);
     }
   auto grid_index = [nx](int i, int j) { return static_cast<uint32_t>(j * nx + i); };
   std::vector<std::vector<uint32_t>> tiles;

@@ -148,6 +148,63 @@ TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
   }
 }
 
+// Every open edge of the ground and of the road, anywhere inside the map, has the ground or the
+// road just beyond it: the strips, the grid around them and the road overlap wherever they meet,
+// so no crack opens between them however far from the road, however thin.
+TEST(Terrain, EveryOpenEdgeOfTheGroundIsCoveredBeyond) {
+  for (const LevelData& level : GameLevels()) {
+    const engine::RoadPath path = BuildRoadPath(level);
+    const TerrainMeshes terrain = BuildTerrain(path.points(), {.seed = 1});
+    const Mesh road = engine::BuildRoadMesh(path.points());
+    const Mesh& ground = *terrain.collision;
+    const HeightQuery ground_at(ground), road_at(road);
+    float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
+    for (const Vec3& v : ground.positions) {
+      min_x = std::min(min_x, v.x), max_x = std::max(max_x, v.x);
+      min_z = std::min(min_z, v.z), max_z = std::max(max_z, v.z);
+    }
+    int holes = 0;
+    std::string first;
+    for (const Mesh* mesh : {&ground, &road}) {
+      // Edges that only one triangle uses, with the corner across from them.
+      std::unordered_map<uint64_t, std::pair<int, uint32_t>> edges;
+      for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3)
+        for (int e = 0; e < 3; ++e) {
+          uint32_t a = mesh->indices[t + e], b = mesh->indices[t + (e + 1) % 3];
+          if (a > b) std::swap(a, b);
+          auto& [count, across] = edges[(static_cast<uint64_t>(a) << 32) | b];
+          ++count;
+          across = mesh->indices[t + (e + 2) % 3];
+        }
+      for (const auto& [key, use] : edges) {
+        if (use.first != 1) continue;
+        const Vec3 a = mesh->positions[key >> 32], b = mesh->positions[key & 0xFFFFFFFF];
+        const Vec3 c = mesh->positions[use.second];
+        engine::Vec2 normal{b.z - a.z, a.x - b.x};
+        const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y);
+        if (length < 1e-4f) continue;
+        normal = normal * (1 / length);
+        // Outwards: away from the triangle's third corner.
+        if (normal.x * (c.x - a.x) + normal.y * (c.z - a.z) > 0) normal = normal * -1.0f;
+        const int steps = static_cast<int>(std::ceil(length / 0.1f));
+        for (int i = 0; i <= steps; ++i) {
+          const float t = static_cast<float>(i) / static_cast<float>(steps);
+          const float x = a.x + (b.x - a.x) * t + normal.x * 0.02f;
+          const float z = a.z + (b.z - a.z) * t + normal.y * 0.02f;
+          // The map's own border.
+          if (x < min_x + 0.5f || x > max_x - 0.5f || z < min_z + 0.5f || z > max_z - 0.5f)
+            continue;
+          if (ground_at.At(x, z) || road_at.At(x, z)) continue;
+          if (holes++ < 3)
+            first += " at (" + std::to_string(x) + ", " + std::to_string(z) + ")" +
+                     (mesh == &road ? " beside the road" : "");
+        }
+      }
+    }
+    EXPECT_EQ(holes, 0) << "level " << level.level << first << " (" << holes << " in all)";
+  }
+}
+
 // The same road and seed give the same ground; another seed gives other hills.
 TEST(Terrain, TheGroundIsTheSameOnEveryBuild) {
   const engine::RoadPath path = BuildRoadPath(GameLevels().front());
