@@ -15,8 +15,9 @@ using engine::Vec3;
 
 // The ground strips beside the road reach this far from the centre line at most.
 constexpr float kRibbonReachM = 34;
-// Vertices across each strip: the edge, the shoulder, then the slope out to the strip's reach.
-constexpr int kAcross = 8;
+// Vertices across each strip: the centre line and the edge under the road, the shoulder, then
+// the slope out to the strip's reach.
+constexpr int kAcross = 9;
 // Straight ground beyond each end of the road, so it does not stop at the edge of a cliff.
 constexpr float kEndRunM = 70;
 // Points of the road between two samples of the hillside and the distance queries.
@@ -26,7 +27,8 @@ constexpr int kPiecePoints = 40;
 constexpr int kPieceCells = 16;
 // The ground under a road edge lies this far below it, so the road always draws on top.
 constexpr float kBelowEdgeM = 0.04f;
-// The strips start this far in under the road's edges, so no crack opens between the two.
+// The ground under a road edge stays at the edge's depth this far in, so no crack opens
+// between the two.
 constexpr float kTuckM = 0.25f;
 // The strips overlap the grid's hole by this much at least.
 constexpr float kHoleMarginM = 1;
@@ -494,7 +496,9 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
   const std::vector<Station>& st = ground.stations();
   const size_t n = st.size();
 
-  // The strips beside the road: kAcross vertices a side at every station.
+  // The strips beside the road: kAcross vertices a side at every station. Both sides start on
+  // the centre line, so the ground runs on under the whole road: a ray that slips in under an
+  // edge, low over the shoulder, meets the ground there instead of nothing.
   Mesh strips;
   std::vector<float> road_y;  // per vertex: the road height it belongs to, for the snow line
   std::vector<uint8_t> gravel;
@@ -502,25 +506,27 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
     for (int side = 0; side < 2; ++side) {
       const float sign = side == 1 ? 1.0f : -1.0f;
       const float d0 = s.half_width + TerrainProfile::kShoulderM;
+      const float shoulder = s.edge_y[side] - kBelowEdgeM - 0.06f;
       for (int k = 0; k < kAcross; ++k) {
-        float o;
-        if (k == 0)
-          o = s.paved ? s.half_width - kTuckM : 0;
-        else if (k == 1)
+        float o, y = 0;
+        if (k == 0) {
+          // The centre line, the same on both sides.
+          o = 0;
+          y = s.centre.y - kBelowEdgeM - (s.paved ? 0.06f : 0);
+        } else if (k == 1) {
+          o = s.half_width - kTuckM;
+          y = s.paved ? shoulder : s.centre.y - kBelowEdgeM;
+        } else if (k == 2) {
           o = d0;
-        else
-          o = d0 + (s.reach[side] - d0) * std::pow(static_cast<float>(k - 1) / (kAcross - 2), 1.5f);
+          y = shoulder;
+        } else {
+          o = d0 + (s.reach[side] - d0) * std::pow(static_cast<float>(k - 2) / (kAcross - 3), 1.5f);
+        }
         const Vec3 flat = s.centre + s.right * (sign * o);
         const Vec2 q{flat.x, flat.z};
-        float y;
-        if (k == 0) {
-          y = (s.paved ? s.edge_y[side] : s.centre.y) - kBelowEdgeM - (s.paved ? 0.06f : 0);
-        } else if (k == 1) {
-          y = s.edge_y[side] - kBelowEdgeM - 0.06f;
-        } else {
+        if (k > 2) {
           // The mountains and the slopes keep to every stretch of the road, not only this one.
           const Nearest near = ground.NearestTo(q);
-          const float shoulder = s.edge_y[side] - kBelowEdgeM - 0.06f;
           const float run = o - d0;
           y = Ground::Between(ground.Natural(q, std::min(o, near.distance)),
                               std::max(near.lowest, shoulder - TerrainProfile::kFillSlope * run),
@@ -529,7 +535,7 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
         strips.positions.push_back({flat.x, y, flat.z});
         strips.uvs.push_back({flat.x / 6, flat.z / 6});
         road_y.push_back(s.centre.y);
-        gravel.push_back(k <= 1 || (!s.paved && o < s.half_width));
+        gravel.push_back(k <= 2);
       }
     }
   }
@@ -542,11 +548,6 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
       for (int k = 0; k + 1 < kAcross; ++k)
         AddQuad(strips, strip_index(i, side, k), strip_index(i, side, k + 1),
                 strip_index(i + 1, side, k), strip_index(i + 1, side, k + 1));
-  // Across the middle of the runs beyond the ends.
-  for (size_t i = 0; i + 1 < n; ++i)
-    if (!st[i].paved && !st[i + 1].paved)
-      AddQuad(strips, strip_index(i, 0, 0), strip_index(i, 1, 0), strip_index(i + 1, 0, 0),
-              strip_index(i + 1, 1, 0));
   Finish(strips);
   strips.colors.resize(strips.positions.size());
   for (size_t v = 0; v < strips.positions.size(); ++v)
@@ -622,8 +623,8 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
     for (size_t i = first; i < last; ++i) {
       if (!st[i].paved || !st[i + 1].paved) continue;
       for (int side = 0; side < 2; ++side) {
-        const Vec3 probe = strips.positions[strip_index(i, side, std::min(4, kAcross - 1))];
-        const Vec3 probe2 = strips.positions[strip_index(i + 1, side, std::min(4, kAcross - 1))];
+        const Vec3 probe = strips.positions[strip_index(i, side, std::min(5, kAcross - 1))];
+        const Vec3 probe2 = strips.positions[strip_index(i + 1, side, std::min(5, kAcross - 1))];
         if (std::max(probe.y - st[i].edge_y[side], probe2.y - st[i + 1].edge_y[side]) > -1.5f)
           continue;
         AddParapet(*piece, st[i], st[i + 1], side);

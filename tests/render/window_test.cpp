@@ -826,7 +826,6 @@ std::optional<std::array<int, 2>> Project(const Camera& camera, Vec3 point, int 
 }
 
 TEST_F(HostWindowTest, NoSkyShowsBelowTheRoadOnTheLevels) {
-  constexpr int kSkyPixelsTolerated = 4;
   host_->LoadScene(0);
   Frames(2);
   int sky = 0;
@@ -859,9 +858,9 @@ TEST_F(HostWindowTest, NoSkyShowsBelowTheRoadOnTheLevels) {
             first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
       }
       EXPECT_GT(road_columns, 300) << "level " << level;
-      // A crack of a pixel or two still opens beside the far road on level 25's first view;
-      // anything larger is a gap in the ground.
-      EXPECT_LE(sky_below, kSkyPixelsTolerated)
+      // Not one pixel: a ray that slips in under a road edge, low over the shoulder, finds
+      // ground beneath the road as well.
+      EXPECT_EQ(sky_below, 0)
           << "level " << level << (shot ? " after 20 s" : " at the start") << first;
       sky += p.Count(0, 0, p.width, p.height, IsMagenta);
     }

@@ -120,8 +120,9 @@ TEST(Terrain, EveryLevelsRoadLiesOnTheGround) {
   }
 }
 
-// Beside every road the ground is whole: each point of the map within 40 m of the road lies under
-// the road or the ground, so no sky shows through a crack where they meet.
+// Beside every road the ground is whole: each point of the map within 40 m of the road lies over
+// the ground, under the road too, so no sky shows through a crack where they meet, nor in under
+// a road edge that a low view slips beneath.
 TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
   for (const LevelData& level : GameLevels()) {
     const engine::RoadPath path = BuildRoadPath(level);
@@ -138,7 +139,8 @@ TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
       const Vec3 right{std::cos(heading), 0, -std::sin(heading)};
       for (float o = -40; o <= 40; o += 0.37f) {
         const Vec3 p = c + right * o;
-        if (ground.At(p.x, p.z) || surface.At(p.x, p.z)) continue;
+        const auto g = ground.At(p.x, p.z), r = surface.At(p.x, p.z);
+        if (g && (!r || *g < *r)) continue;
         if (holes++ < 1 || holes % 10 == 0)
           first += " at " + std::to_string(s) + " m, " + std::to_string(o) + " m across (" +
                    std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
@@ -148,8 +150,8 @@ TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
   }
 }
 
-// Every open edge of the ground and of the road, anywhere inside the map, has the ground or the
-// road just beyond it: the strips, the grid around them and the road overlap wherever they meet,
+// Every open edge of the ground and of the road, anywhere inside the map, has ground just beyond
+// it: the strips, the grid around them and the ground under the road overlap wherever they meet,
 // so no crack opens between them however far from the road, however thin.
 TEST(Terrain, EveryOpenEdgeOfTheGroundIsCoveredBeyond) {
   for (const LevelData& level : GameLevels()) {
@@ -157,7 +159,7 @@ TEST(Terrain, EveryOpenEdgeOfTheGroundIsCoveredBeyond) {
     const TerrainMeshes terrain = BuildTerrain(path.points(), {.seed = 1});
     const Mesh road = engine::BuildRoadMesh(path.points());
     const Mesh& ground = *terrain.collision;
-    const HeightQuery ground_at(ground), road_at(road);
+    const HeightQuery ground_at(ground);
     float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
     for (const Vec3& v : ground.positions) {
       min_x = std::min(min_x, v.x), max_x = std::max(max_x, v.x);
@@ -194,7 +196,7 @@ TEST(Terrain, EveryOpenEdgeOfTheGroundIsCoveredBeyond) {
           // The map's own border.
           if (x < min_x + 0.5f || x > max_x - 0.5f || z < min_z + 0.5f || z > max_z - 0.5f)
             continue;
-          if (ground_at.At(x, z) || road_at.At(x, z)) continue;
+          if (ground_at.At(x, z)) continue;
           if (holes++ < 3)
             first += " at (" + std::to_string(x) + ", " + std::to_string(z) + ")" +
                      (mesh == &road ? " beside the road" : "");
