@@ -53,11 +53,34 @@ constexpr ui::LocalisedText kDrivingTexts[] = {
     {"gas", "gas"},
 };
 
+// Road points per drawn stretch of the road.
+constexpr size_t kRoadPiecePoints = 24;
+
 void BuildRoad(engine::Engine& e, const engine::RoadPath& path, int level) {
   SceneObject& road = engine::AddRoad(e, path.points(), "road");
   road.set_tag("road");
-  auto mesh = std::make_shared<engine::Mesh>(engine::BuildRoadMesh(path.points()));
-  DrawTextured(road, mesh, Color{1, 1, 1, 1}, "road", RoadTexture());
+  // Drawn in stretches: the renderer leaves out those off screen, and looks the shadows up only on
+  // those that they can fall on. The stretches share their end vertices, so no seam opens.
+  const engine::Mesh whole = engine::BuildRoadMesh(path.points());
+  const size_t points = whole.positions.size() / 2;
+  auto texture = RoadTexture();
+  for (size_t first = 0, k = 1; first + 1 < points; first += kRoadPiecePoints, ++k) {
+    const size_t last = std::min(points - 1, first + kRoadPiecePoints);
+    const auto from = static_cast<std::ptrdiff_t>(2 * first),
+               to = static_cast<std::ptrdiff_t>(2 * last + 2);
+    auto piece = std::make_shared<engine::Mesh>();
+    piece->positions.assign(whole.positions.begin() + from, whole.positions.begin() + to);
+    piece->normals.assign(whole.normals.begin() + from, whole.normals.begin() + to);
+    piece->uvs.assign(whole.uvs.begin() + from, whole.uvs.begin() + to);
+    for (size_t t = 6 * first; t < 6 * last; ++t)
+      piece->indices.push_back(whole.indices[t] - static_cast<uint32_t>(from));
+    SceneObject& stretch = e.CreateObject("roadpiece" + std::to_string(k), &road);
+    DrawTextured(stretch, piece, Color{1, 1, 1, 1}, "road", texture);
+    auto& renderer = *stretch.GetComponent<engine::MeshRenderer>();
+    renderer.set_cast_shadows(false);
+    // Over the ground that runs on beneath it.
+    renderer.set_draw_order(-1);
+  }
 
   // The ground the road lies on: one collider, drawn in pieces that can be left off screen.
   TerrainOptions options;

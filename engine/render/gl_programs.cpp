@@ -175,11 +175,9 @@ void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 const char* const kSmoothVertex = R"(#version 330 core
-out vec2 v_uv;
 void main() {
   // One triangle that covers the screen.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_uv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -187,34 +185,35 @@ void main() {
 const char* const kSmoothFragment = R"(#version 330 core
 uniform sampler2D u_frame;
 uniform vec2 u_texel;  // one pixel in texture coordinates
-in vec2 v_uv;
 out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 At(vec2 uv) { return texture(u_frame, uv).rgb; }
 void main() {
-  vec3 centre = At(v_uv);
+  // The pixel and its diagonal neighbours are read whole, without filtering: a software renderer
+  // pays for every filtered lookup of every pixel.
+  ivec2 px = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(u_frame, 0) - 1;
+  vec3 centre = texelFetch(u_frame, px, 0).rgb;
   float lc = Luma(centre);
-  float nw = Luma(textureOffset(u_frame, v_uv, ivec2(-1, 1)).rgb);
-  float ne = Luma(textureOffset(u_frame, v_uv, ivec2(1, 1)).rgb);
-  float sw = Luma(textureOffset(u_frame, v_uv, ivec2(-1, -1)).rgb);
-  float se = Luma(textureOffset(u_frame, v_uv, ivec2(1, -1)).rgb);
+  float nw = Luma(texelFetch(u_frame, clamp(px + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float ne = Luma(texelFetch(u_frame, clamp(px + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float sw = Luma(texelFetch(u_frame, clamp(px + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float se = Luma(texelFetch(u_frame, clamp(px + ivec2(1, -1), ivec2(0), last), 0).rgb);
   float lo = min(lc, min(min(nw, ne), min(sw, se)));
   float hi = max(lc, max(max(nw, ne), max(sw, se)));
-  // Flat areas and faint texture keep their pixels.
-  if (hi - lo < max(0.04, hi * 0.15)) {
-    o_color = vec4(centre, 1.0);
-    return;
-  }
   // Across the edge the brightness changes most; the blend runs at right angles to that.
   vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
   float damp = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
   along *= 1.0 / (min(abs(along.x), abs(along.y)) + damp);
   along = clamp(along, vec2(-8.0), vec2(8.0)) * u_texel;
-  vec3 inner = 0.5 * (At(v_uv - along * (1.0 / 6.0)) + At(v_uv + along * (1.0 / 6.0)));
-  vec3 outer = 0.5 * inner + 0.25 * (At(v_uv - along * 0.5) + At(v_uv + along * 0.5));
-  // The wide blend unless it reached past the edge into something else.
+  vec2 uv = gl_FragCoord.xy * u_texel;
+  vec3 inner = 0.5 * (At(uv - along * (1.0 / 6.0)) + At(uv + along * (1.0 / 6.0)));
+  vec3 outer = 0.5 * inner + 0.25 * (At(uv - along * 0.5) + At(uv + along * 0.5));
+  // The wide blend unless it reached past the edge into something else; flat areas and faint
+  // texture keep their pixels.
   float lw = Luma(outer);
-  o_color = vec4(lw < lo || lw > hi ? inner : outer, 1.0);
+  vec3 smoothed = lw < lo || lw > hi ? inner : outer;
+  o_color = vec4(hi - lo < max(0.04, hi * 0.15) ? centre : smoothed, 1.0);
 }
 )";
 

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -55,16 +56,39 @@ struct GlRenderer::GpuMesh {
 };
 
 // The square of ground the shadow map covers in a frame, seen down the sun's rays: its axes, its
-// centre along them (snapped to whole texels) and its half side.
+// centre along them (snapped to whole texels) and its half side; and the part of it behind this
+// frame's casters.
 struct GlRenderer::ShadowSquare {
   Vec3 right, up, along;  // along: the sun's rays
   float centre_right = 0, centre_up = 0, centre_along = 0;
   float half = render_detail::kShadowRadius;
+  // Across the rays, the rectangle the casters cover; empty until one is added.
+  float cast_right[2] = {1e30f, -1e30f}, cast_up[2] = {1e30f, -1e30f};
+
   // Whether a sphere reaches into the square grown by `margin` on every side.
   bool Touches(Vec3 centre, float radius, float margin = 0) const {
     const float reach = half + margin + radius;
     return std::abs(Vec3::Dot(centre, right) - centre_right) <= reach &&
            std::abs(Vec3::Dot(centre, up) - centre_up) <= reach;
+  }
+  // Ground and road reach far beyond the square: they take shadows and would cast only onto what
+  // lies below them, at the price of filling the whole map. Only what stands near the square can
+  // cast into it.
+  bool CastsInto(Vec3 centre, float radius) const {
+    return radius <= 2 * half && Touches(centre, radius, half * 0.5f);
+  }
+  void AddCaster(Vec3 centre, float radius) {
+    const float r = Vec3::Dot(centre, right), u = Vec3::Dot(centre, up);
+    cast_right[0] = std::min(cast_right[0], r - radius);
+    cast_right[1] = std::max(cast_right[1], r + radius);
+    cast_up[0] = std::min(cast_up[0], u - radius);
+    cast_up[1] = std::max(cast_up[1], u + radius);
+  }
+  // A point lies in a shadow only behind a caster along the rays: whether a sphere can.
+  bool CanBeShaded(Vec3 centre, float radius, float margin) const {
+    const float r = Vec3::Dot(centre, right), u = Vec3::Dot(centre, up);
+    return r + radius + margin >= cast_right[0] && r - radius - margin <= cast_right[1] &&
+           u + radius + margin >= cast_up[0] && u - radius - margin <= cast_up[1];
   }
 };
 
@@ -79,11 +103,12 @@ struct GlRenderer::Impl {
     Mat4 model;
     Color color;
     GLuint texture;
+    int order;       // the renderer's draw order
     float distance;  // from the eye to the nearest point of the bounding sphere
     Vec3 centre;     // of the bounding sphere, in the world
     float radius;
     bool casts;
-    bool shadowed;  // reaches into the shadow map's square, so it looks the map up
+    bool shadowed;  // can lie in a caster's shadow, so it looks the map up
   };
   struct Batch {
     GLuint texture = 0;

@@ -87,7 +87,7 @@ void GlRenderer::RenderScene() {
   const auto planes = FrustumPlanes(view_proj);
 
   const bool shadows = settings_.shadows && m.shadow_size > 0;
-  const ShadowSquare square = ShadowSquareFor(ct, eye);
+  ShadowSquare square = ShadowSquareFor(ct, eye);
 
   // What to draw: visible mesh renderers with a mesh.
   m.items.clear();
@@ -110,16 +110,25 @@ void GlRenderer::RenderScene() {
                            ? UploadTexture(*material->main_texture(), true)
                            : 0;
     const float distance = std::max(0.0f, Vec3::Distance(centre, eye) - radius);
-    // Only what reaches into the shadow map's square pays for looking it up: a software renderer
-    // runs every instruction of the shader for every pixel, taken branch or not.
-    const bool shadowed = shadows && square.Touches(centre, radius, 1);
     (color.a < 0.999f ? m.blended : m.items)
-        .push_back({g, model, color, tex, distance, centre, radius, r->cast_shadows(), shadowed});
+        .push_back({g, model, color, tex, r->draw_order(), distance, centre, radius,
+                    r->cast_shadows(), false});
+  }
+  // Only what can lie in a caster's shadow pays for looking the map up: a software renderer runs
+  // every instruction of the shader for every pixel, taken branch or not.
+  if (shadows) {
+    for (const auto& item : m.items)
+      if (item.casts && square.CastsInto(item.centre, item.radius))
+        square.AddCaster(item.centre, item.radius);
+    const float margin = 2 * kShadowRadius / static_cast<float>(m.shadow_size) * 4;
+    for (auto* list : {&m.items, &m.blended})
+      for (auto& item : *list) item.shadowed = square.CanBeShaded(item.centre, item.radius, margin);
   }
   // Near things first: what they hide behind them then fails the depth test before it is shaded,
   // which is most of a software renderer's frame once the ground fills the screen.
-  std::sort(m.items.begin(), m.items.end(),
-            [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  std::sort(m.items.begin(), m.items.end(), [](const auto& a, const auto& b) {
+    return a.order != b.order ? a.order < b.order : a.distance < b.distance;
+  });
 
   Mat4 light;
   if (shadows) light = RenderShadows(square);
@@ -249,12 +258,7 @@ Mat4 GlRenderer::RenderShadows(const ShadowSquare& sq) {
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(m.depth_program);
   for (const auto& item : m.items) {
-    if (!item.casts) continue;
-    // Ground and road reach far beyond the square: they take shadows and would cast only onto
-    // what lies below them, at the price of filling the whole map.
-    if (item.radius > 2 * kShadowRadius) continue;
-    // Only what stands near the shadowed square can cast into it.
-    if (!sq.Touches(item.centre, item.radius, kShadowRadius * 0.5f)) continue;
+    if (!item.casts || !sq.CastsInto(item.centre, item.radius)) continue;
     const Mat4 lm = light * item.model;
     glUniformMatrix4fv(m.depth_light_model, 1, GL_FALSE, lm.data());
     glBindVertexArray(item.mesh->vao);

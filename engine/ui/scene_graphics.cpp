@@ -44,7 +44,10 @@ void TextMesh::OnEnable() { Register(*this, registered_); }
 void TextMesh::OnDisable() { Unregister(*this, registered_); }
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
-    : Component(o), shared_material_(o.shared_material_), cast_shadows_(o.cast_shadows_) {}
+    : Component(o),
+      shared_material_(o.shared_material_),
+      cast_shadows_(o.cast_shadows_),
+      draw_order_(o.draw_order_) {}
 void MeshRenderer::OnEnable() { Register(*this, registered_); }
 void MeshRenderer::OnDisable() { Unregister(*this, registered_); }
 

@@ -84,10 +84,16 @@ class MeshRenderer : public Component {
   // Whether the object throws a shadow; ground that only receives them leaves it off.
   bool cast_shadows() const { return cast_shadows_; }
   void set_cast_shadows(bool cast) { cast_shadows_ = cast; }
+  // Opaque meshes are drawn by this order, lowest first, and near before far within one: a
+  // surface that covers another (the road over the ground it lies on) goes first, so what it hides
+  // fails the depth test before it is shaded.
+  int draw_order() const { return draw_order_; }
+  void set_draw_order(int order) { draw_order_ = order; }
 
  private:
   std::shared_ptr<Material> shared_material_;
   bool cast_shadows_ = true;
+  int draw_order_ = 0;
   bool registered_ = false;
 };
 

@@ -233,7 +233,7 @@ TEST_P(ScreensLayoutTest, EveryScreenFitsEveryWindow) {
     check("name step",
           {"namerestore", "keyboardenter", "key_q", "key_m", "shift", "space", "backspace"});
     // The longest name that may be typed keeps every letter, even in the widest one.
-    for (const std::string name : {std::string(15, 'W'), std::string(15, 'm')}) {
+    for (const std::string& name : {std::string(15, 'W'), std::string(15, 'm')}) {
       Keyboard::keyboardString = name;
       w.Settle(0.2);
       EXPECT_EQ(Keyboard::keyboardString, name);
