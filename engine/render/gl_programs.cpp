@@ -184,7 +184,6 @@ void main() {
 
 const char* const kSmoothFragment = R"(#version 330 core
 uniform sampler2D u_frame;
-uniform vec2 u_texel;  // one pixel in texture coordinates
 out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 At(vec2 uv) { return texture(u_frame, uv).rgb; }
@@ -192,7 +191,8 @@ void main() {
   // The pixel and its diagonal neighbours are read whole, without filtering: a software renderer
   // pays for every filtered lookup of every pixel.
   ivec2 px = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(u_frame, 0) - 1;
+  ivec2 size = textureSize(u_frame, 0), last = size - 1;
+  vec2 texel = 1.0 / vec2(size);
   vec3 centre = texelFetch(u_frame, px, 0).rgb;
   float lc = Luma(centre);
   float nw = Luma(texelFetch(u_frame, clamp(px + ivec2(-1, 1), ivec2(0), last), 0).rgb);
@@ -205,8 +205,8 @@ void main() {
   vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
   float damp = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
   along *= 1.0 / (min(abs(along.x), abs(along.y)) + damp);
-  along = clamp(along, vec2(-8.0), vec2(8.0)) * u_texel;
-  vec2 uv = gl_FragCoord.xy * u_texel;
+  along = clamp(along, vec2(-8.0), vec2(8.0)) * texel;
+  vec2 uv = gl_FragCoord.xy * texel;
   vec3 inner = 0.5 * (At(uv - along * (1.0 / 6.0)) + At(uv + along * (1.0 / 6.0)));
   vec3 outer = 0.5 * inner + 0.25 * (At(uv - along * 0.5) + At(uv + along * 0.5));
   // The wide blend unless it reached past the edge into something else; flat areas and faint

@@ -72,7 +72,6 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   glUniform1i(glGetUniformLocation(m.ui_program, "u_glyphs"), 1);
   glUseProgram(0);
   m.smooth_program = gl::BuildProgram("edge smoothing", gl::kSmoothVertex, gl::kSmoothFragment);
-  m.smooth_texel = glGetUniformLocation(m.smooth_program, "u_texel");
   glUseProgram(m.smooth_program);
   glUniform1i(glGetUniformLocation(m.smooth_program, "u_frame"), 0);
   glUseProgram(0);
@@ -265,8 +264,6 @@ void GlRenderer::SmoothEdges() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glUseProgram(m.smooth_program);
-  glUniform2f(m.smooth_texel, 1.0f / static_cast<float>(m.width),
-              1.0f / static_cast<float>(m.height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m.scene_color);
   glBindVertexArray(m.sky_vao);

@@ -66,7 +66,7 @@ struct GlRenderer::ShadowSquare {
   float cast_right[2] = {1e30f, -1e30f}, cast_up[2] = {1e30f, -1e30f};
 
   // Whether a sphere reaches into the square grown by `margin` on every side.
-  bool Touches(Vec3 centre, float radius, float margin = 0) const {
+  bool Touches(Vec3 centre, float radius, float margin) const {
     const float reach = half + margin + radius;
     return std::abs(Vec3::Dot(centre, right) - centre_right) <= reach &&
            std::abs(Vec3::Dot(centre, up) - centre_up) <= reach;
@@ -143,7 +143,6 @@ struct GlRenderer::Impl {
   } sky_u{};
   GLint depth_light_model = -1;
   GLuint smooth_program = 0;
-  GLint smooth_texel = -1;
   GLint ui_screen = -1;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
