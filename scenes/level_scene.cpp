@@ -92,7 +92,8 @@ void BuildRoad(engine::Engine& e, const engine::RoadPath& path, int level) {
   auto material = std::make_shared<engine::Material>("terrain", Color{1, 1, 1, 1});
   for (size_t i = 0; i < ground.pieces.size(); ++i) {
     SceneObject& piece = e.CreateObject("terrainpiece" + std::to_string(i + 1), &terrain);
-    piece.AddComponent<engine::MeshFilter>(ground.pieces[i]);
+    auto& filter = piece.AddComponent<engine::MeshFilter>(ground.pieces[i].mesh);
+    if (ground.pieces[i].far) filter.SetFarMesh(ground.pieces[i].far, ground.pieces[i].far_from_m);
     auto& renderer = piece.AddComponent<engine::MeshRenderer>();
     renderer.SetSharedMaterial(material);
     // The ground takes the shadows of what stands on it; its own gentle slopes would only cost

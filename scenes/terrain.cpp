@@ -32,6 +32,17 @@ constexpr float kBelowEdgeM = 0.04f;
 constexpr float kTuckM = 0.25f;
 // The strips overlap the grid's hole by this much at least.
 constexpr float kHoleMarginM = 1;
+// The far versions of the strips leave out stations while the surface they draw keeps this close
+// to the full one, and closer under the road, and span this many at most.
+constexpr float kFarToleranceM = 0.3f;
+constexpr float kFarRoadToleranceM = 0.15f;
+constexpr float kFarRiseM = 0.02f;
+constexpr size_t kFarSpan = 8;
+// From how far the far versions are drawn: there the strips' tolerance is under a pixel.
+constexpr float kFarStripsFromM = 200;
+constexpr float kFarGridFromM = 300;
+// Cells of the grid around its hole that its far version keeps as they are.
+constexpr int kFarGridClearCells = 3;
 
 float SmoothStep(float a, float b, float x) {
   const float t = engine::math::Clamp01((x - a) / (b - a));
@@ -353,18 +364,26 @@ Color GroundColour(const Ground& g, Vec3 p, Vec3 normal, float road_y, bool grav
              SmoothStep(snow_line, snow_line + 30, p.y) * (1 - SmoothStep(0.4f, 0.6f, steep)));
 }
 
-// Triangles of the mesh wound so that their normals point up; normals then colours per vertex.
-void Finish(Mesh& m) {
+// Triangles wound so that their normals point up.
+void FaceUp(Mesh& m) {
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
                c = m.positions[m.indices[i + 2]];
     if (Vec3::Cross(b - a, c - a).y < 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
   }
+}
+
+// Triangles wound up, then normals per vertex; colours follow.
+void Finish(Mesh& m) {
+  FaceUp(m);
   m.ComputeNormals();
 }
 
+void AddQuad(std::vector<uint32_t>& indices, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  indices.insert(indices.end(), {a, b, c, c, b, d});
+}
 void AddQuad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  m.indices.insert(m.indices.end(), {a, b, c, c, b, d});
+  AddQuad(m.indices, a, b, c, d);
 }
 
 // A low parapet from this station to the next, on one side of the road: solid down to the
@@ -606,6 +625,41 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
   out.collision->indices = strips.indices;
   out.collision->Append(Mesh{grid.positions, {}, {}, {}, grid.indices});
 
+  // Where a parapet stands, on each side of the stretch from each station to the next: where the
+  // ground beside the shoulder falls away steeply.
+  std::vector<std::array<bool, 2>> parapet(n - 1, {false, false});
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (!st[i].paved || !st[i + 1].paved) continue;
+    for (int side = 0; side < 2; ++side) {
+      const Vec3 probe = strips.positions[strip_index(i, side, std::min(5, kAcross - 1))];
+      const Vec3 probe2 = strips.positions[strip_index(i + 1, side, std::min(5, kAcross - 1))];
+      parapet[i][static_cast<size_t>(side)] =
+          std::max(probe.y - st[i].edge_y[side], probe2.y - st[i + 1].edge_y[side]) <= -1.5f;
+    }
+  }
+  // Whether the far version may go straight from station a to station b: the stations between
+  // lie close enough to the straight rows, below them under the road, and nothing changes on
+  // the way.
+  auto span_fits = [&](size_t a, size_t b) {
+    for (size_t i = a; i < b; ++i)
+      if (parapet[i] != parapet[a] || st[i + 1].paved != st[a].paved) return false;
+    const float length = st[b].s - st[a].s;
+    if (length <= 0) return false;
+    for (size_t i = a + 1; i < b; ++i) {
+      const float t = (st[i].s - st[a].s) / length;
+      for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < kAcross; ++k) {
+          const Vec3 p = strips.positions[strip_index(i, side, k)];
+          const Vec3 from = strips.positions[strip_index(a, side, k)];
+          const Vec3 line = from + (strips.positions[strip_index(b, side, k)] - from) * t;
+          const float off = Vec3::Distance(line, p);
+          if (k <= 2 ? off > kFarRoadToleranceM || line.y - p.y > kFarRiseM : off > kFarToleranceM)
+            return false;
+        }
+    }
+    return true;
+  };
+
   // Drawn pieces: stretches of the strips with their parapets, and tiles of the grid.
   for (size_t first = 0; first + 1 < n; first += kPiecePoints) {
     const size_t last = std::min(n - 1, first + kPiecePoints);
@@ -618,24 +672,95 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
         triangles.insert(triangles.end(), strips.indices.begin() + static_cast<long>(t),
                          strips.indices.begin() + static_cast<long>(t + 3));
     }
-    auto piece = Subset(strips, triangles);
-    // A parapet where the ground beside the shoulder falls away steeply.
-    for (size_t i = first; i < last; ++i) {
-      if (!st[i].paved || !st[i + 1].paved) continue;
-      for (int side = 0; side < 2; ++side) {
-        const Vec3 probe = strips.positions[strip_index(i, side, std::min(5, kAcross - 1))];
-        const Vec3 probe2 = strips.positions[strip_index(i + 1, side, std::min(5, kAcross - 1))];
-        if (std::max(probe.y - st[i].edge_y[side], probe2.y - st[i + 1].edge_y[side]) > -1.5f)
-          continue;
-        AddParapet(*piece, st[i], st[i + 1], side);
-      }
+    TerrainPiece piece{Subset(strips, triangles), nullptr, kFarStripsFromM};
+    for (size_t i = first; i < last; ++i)
+      for (int side = 0; side < 2; ++side)
+        if (parapet[i][static_cast<size_t>(side)]) AddParapet(*piece.mesh, st[i], st[i + 1], side);
+    // The far version: the same first and last stations, so it meets its neighbours whichever
+    // version they are drawn in, and as few between as keep it close to this one.
+    std::vector<std::pair<size_t, size_t>> spans;
+    std::vector<uint32_t> far;
+    for (size_t a = first; a < last;) {
+      size_t b = a + 1;
+      while (b < last && b + 1 - a <= kFarSpan && span_fits(a, b + 1)) ++b;
+      for (int side = 0; side < 2; ++side)
+        for (int k = 0; k + 1 < kAcross; ++k)
+          AddQuad(far, strip_index(a, side, k), strip_index(a, side, k + 1),
+                  strip_index(b, side, k), strip_index(b, side, k + 1));
+      spans.emplace_back(a, b);
+      a = b;
     }
+    piece.far = Subset(strips, far);
+    FaceUp(*piece.far);
+    for (const auto& [a, b] : spans)
+      for (int side = 0; side < 2; ++side)
+        if (parapet[a][static_cast<size_t>(side)]) AddParapet(*piece.far, st[a], st[b], side);
     out.pieces.push_back(std::move(piece));
   }
+  out.strip_pieces = out.pieces.size();
   for (int t = 0; t < tiles_x * tiles_z; ++t) {
     const auto& tile = tiles[static_cast<size_t>(t)];
     if (tile.empty()) continue;
-    auto piece = Subset(grid, tile);
+    TerrainPiece piece{Subset(grid, tile), nullptr, kFarGridFromM};
+    // The far version: cells twice the size wherever the four they join are all there. Where a
+    // big cell meets a small one or the tile's border it keeps the vertex between, so it meets
+    // its neighbours without a crack whichever version they are in.
+    const int i0 = (t % tiles_x) * kPieceCells, j0 = (t / tiles_x) * kPieceCells;
+    const int w = std::min(kPieceCells, nx - 1 - i0), h = std::min(kPieceCells, nz - 1 - j0);
+    auto present = [&](int i, int j) {
+      return !(covered[grid_index(i, j)] || covered[grid_index(i + 1, j)] ||
+               covered[grid_index(i, j + 1)] || covered[grid_index(i + 1, j + 1)]);
+    };
+    // A big cell goes where the four small ones are, with no hole in the grid within two cells:
+    // the strips lie over the grid around the hole, and there the grid is kept as it is, lest a
+    // low view slip in under a strip's edge between the two.
+    auto whole = [&](int ci, int cj) {
+      if (ci < 0 || cj < 0 || 2 * ci + 2 > w || 2 * cj + 2 > h) return false;
+      const int i = i0 + 2 * ci, j = j0 + 2 * cj;
+      for (int dj = -kFarGridClearCells; dj < 2 + kFarGridClearCells; ++dj)
+        for (int di = -kFarGridClearCells; di < 2 + kFarGridClearCells; ++di) {
+          const int ai = i + di, aj = j + dj;
+          if (ai >= 0 && aj >= 0 && ai + 1 < nx && aj + 1 < nz && !present(ai, aj)) return false;
+        }
+      return true;
+    };
+    std::vector<uint32_t> far;
+    auto add_cell = [&](int i, int j) {
+      if (!present(i, j)) return;
+      const uint32_t a = grid_index(i, j), b = grid_index(i + 1, j), c = grid_index(i, j + 1),
+                     d = grid_index(i + 1, j + 1);
+      far.insert(far.end(), {a, c, b, b, c, d});
+    };
+    // Around a big cell: its corners and the middles of its sides.
+    constexpr std::array<std::pair<int, int>, 8> kRing{
+        {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}};
+    for (int cj = 0; 2 * cj < h; ++cj)
+      for (int ci = 0; 2 * ci < w; ++ci) {
+        const int i = i0 + 2 * ci, j = j0 + 2 * cj;
+        const std::array<bool, 8> keep{true, !whole(ci, cj - 1), true, !whole(ci + 1, cj),
+                                       true, !whole(ci, cj + 1), true, !whole(ci - 1, cj)};
+        // A fan from a corner with no middle beside it, so no triangle of it is flat.
+        int from = 0;
+        while (from < 8 && (keep[static_cast<size_t>((from + 1) % 8)] ||
+                            keep[static_cast<size_t>((from + 7) % 8)]))
+          from += 2;
+        if (!whole(ci, cj) || from == 8) {
+          for (int dj = 0; dj < 2 && 2 * cj + dj < h; ++dj)
+            for (int di = 0; di < 2 && 2 * ci + di < w; ++di) add_cell(i + di, j + dj);
+          continue;
+        }
+        std::vector<uint32_t> around;
+        for (int r = 0; r < 8; ++r) {
+          const size_t at = static_cast<size_t>((from + r) % 8);
+          if (keep[at]) around.push_back(grid_index(i + kRing[at].first, j + kRing[at].second));
+        }
+        for (size_t v = 1; v + 1 < around.size(); ++v)
+          far.insert(far.end(), {around[0], around[v], around[v + 1]});
+      }
+    if (far.size() < tile.size()) {
+      piece.far = Subset(grid, far);
+      FaceUp(*piece.far);
+    }
     out.pieces.push_back(std::move(piece));
   }
   return out;

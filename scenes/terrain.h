@@ -19,12 +19,23 @@ struct TerrainOptions {
   float margin_m = 250;  // how far the ground reaches beyond the road on every side
 };
 
+// A drawn piece of the ground, with a simpler version of it to draw from afar: the same area and
+// the same border with the pieces around it, so no crack opens between them whichever version
+// each is drawn in.
+struct TerrainPiece {
+  std::shared_ptr<engine::Mesh> mesh;
+  std::shared_ptr<engine::Mesh> far;  // none where the piece has no simpler version
+  float far_from_m = 0;               // from how far away the far version will do
+};
+
 struct TerrainMeshes {
   // Every ground triangle, for one static collider (no parapets: they are only drawn).
   std::shared_ptr<engine::Mesh> collision;
   // The ground cut into pieces that the renderer can leave out when they are off screen, with
-  // the parapets; coloured per vertex (grass, rock, gravel, snow, concrete).
-  std::vector<std::shared_ptr<engine::Mesh>> pieces;
+  // the parapets; coloured per vertex (grass, rock, gravel, snow, concrete). The first
+  // `strip_pieces` are stretches of the strips beside the road, the rest tiles of the grid.
+  std::vector<TerrainPiece> pieces;
+  size_t strip_pieces = 0;
 };
 
 // Heights of the road's surface and the slopes beside it that the ground keeps to.

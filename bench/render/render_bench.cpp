@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -72,7 +73,15 @@ void BM_Frame(benchmark::State& state) {
   for (int i = 0; i < 90; ++i) game.Frame();
   game.engine->SetQualityLevel(quality);
   for (int i = 0; i < 10; ++i) game.Frame();
+  timespec cpu_start{}, cpu_end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_start);
   for (auto _ : state) game.Frame();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
+  // The work of a frame on every thread, the software renderer's among them: steadier than the
+  // frame's time when the machine is busy with other things.
+  const double cpu_s = static_cast<double>(cpu_end.tv_sec - cpu_start.tv_sec) +
+                       static_cast<double>(cpu_end.tv_nsec - cpu_start.tv_nsec) * 1e-9;
+  state.counters["all_threads_ms"] = cpu_s * 1e3 / static_cast<double>(state.iterations());
   const auto& stats = game.front->renderer().stats();
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -44,9 +44,19 @@ class MeshFilter : public Component {
   MeshFilter(const MeshFilter&) = default;
   const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
   void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+  // A simpler mesh of the same surface, drawn instead once all of the mesh lies at least
+  // `from_m` from the camera. It is only drawn: colliders and bounds keep to the mesh.
+  void SetFarMesh(std::shared_ptr<const Mesh> mesh, float from_m) {
+    far_mesh_ = std::move(mesh);
+    far_from_m_ = from_m;
+  }
+  const std::shared_ptr<const Mesh>& far_mesh() const { return far_mesh_; }
+  float far_from_m() const { return far_from_m_; }
 
  private:
   std::shared_ptr<const Mesh> mesh_;  // shared by clones; never changed in place
+  std::shared_ptr<const Mesh> far_mesh_;
+  float far_from_m_ = 0;
 };
 
 // A camera the renderer draws the scene from: its object's pose, looking along +z.

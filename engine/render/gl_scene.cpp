@@ -104,12 +104,15 @@ void GlRenderer::RenderScene() {
       ++stats_.meshes_culled;
       continue;
     }
+    const float distance = std::max(0.0f, Vec3::Distance(centre, eye) - radius);
+    if (const auto& far = filter->far_mesh();
+        far && !far->indices.empty() && distance >= filter->far_from_m())
+      g = UploadMesh(far);
     const auto& material = r->shared_material();
     const Color color = material ? material->color() : Color{1, 1, 1, 1};
     const GLuint tex = material && material->main_texture() && !material->main_texture()->released()
                            ? UploadTexture(*material->main_texture(), true)
                            : 0;
-    const float distance = std::max(0.0f, Vec3::Distance(centre, eye) - radius);
     (color.a < 0.999f ? m.blended : m.items)
         .push_back({g, model, color, tex, r->draw_order(), distance, centre, radius,
                     r->cast_shadows(), false});

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "scenes/level_data.h"
@@ -57,6 +61,43 @@ class HeightQuery {
   const Mesh& mesh_;
   std::unordered_map<int64_t, std::vector<size_t>> cells_;
 };
+
+// The ground that bounds the world, or the ground as it is drawn from afar: each piece in its far
+// version where it has one.
+enum class Seen { kCollider, kFromAfar };
+
+Mesh GroundAs(const TerrainMeshes& terrain, Seen seen) {
+  if (seen == Seen::kCollider) return *terrain.collision;
+  Mesh all;
+  for (const TerrainPiece& piece : terrain.pieces) all.Append(piece.far ? *piece.far : *piece.mesh);
+  return all;
+}
+
+const char* Name(Seen seen) { return seen == Seen::kCollider ? "collider" : "far ground"; }
+
+using Edge = std::array<float, 6>;
+
+// An edge by its ends' positions, the same whichever way round it is given.
+Edge EdgeOf(Vec3 a, Vec3 b) {
+  if (std::tie(b.x, b.y, b.z) < std::tie(a.x, a.y, a.z)) std::swap(a, b);
+  return {a.x, a.y, a.z, b.x, b.y, b.z};
+}
+
+// Edges that only one triangle of the mesh uses, each with the corner across from it.
+std::map<Edge, Vec3> OpenEdges(const Mesh& mesh) {
+  std::map<Edge, std::pair<int, Vec3>> uses;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+    for (int e = 0; e < 3; ++e) {
+      auto& [count, across] = uses[EdgeOf(mesh.positions[mesh.indices[t + e]],
+                                          mesh.positions[mesh.indices[t + (e + 1) % 3]])];
+      ++count;
+      across = mesh.positions[mesh.indices[t + (e + 2) % 3]];
+    }
+  std::map<Edge, Vec3> open;
+  for (const auto& [edge, use] : uses)
+    if (use.first == 1) open.emplace(edge, use.second);
+  return open;
+}
 
 TEST(Terrain, EveryLevelsRoadLiesOnTheGround) {
   for (const LevelData& level : GameLevels()) {
@@ -130,23 +171,27 @@ TEST(Terrain, TheGroundHasNoHolesNearTheRoad) {
     const Mesh road = engine::BuildRoadMesh(path.points());
     for (const Vec3& v : terrain.collision->positions)
       ASSERT_TRUE(std::isfinite(v.y)) << "level " << level.level;
-    const HeightQuery ground(*terrain.collision), surface(road);
-    int holes = 0;
-    std::string first;
-    for (float s = 0; s <= path.length_m(); s += 0.5f) {
-      const Vec3 c = path.PointAt(s);
-      const float heading = path.HeadingAt(s) * engine::math::kDeg2Rad;
-      const Vec3 right{std::cos(heading), 0, -std::sin(heading)};
-      for (float o = -40; o <= 40; o += 0.37f) {
-        const Vec3 p = c + right * o;
-        const auto g = ground.At(p.x, p.z), r = surface.At(p.x, p.z);
-        if (g && (!r || *g < *r)) continue;
-        if (holes++ < 1 || holes % 10 == 0)
-          first += " at " + std::to_string(s) + " m, " + std::to_string(o) + " m across (" +
-                   std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+    for (Seen seen : {Seen::kCollider, Seen::kFromAfar}) {
+      const Mesh mesh = GroundAs(terrain, seen);
+      const HeightQuery ground(mesh), surface(road);
+      int holes = 0;
+      std::string first;
+      for (float s = 0; s <= path.length_m(); s += 0.5f) {
+        const Vec3 c = path.PointAt(s);
+        const float heading = path.HeadingAt(s) * engine::math::kDeg2Rad;
+        const Vec3 right{std::cos(heading), 0, -std::sin(heading)};
+        for (float o = -40; o <= 40; o += 0.37f) {
+          const Vec3 p = c + right * o;
+          const auto g = ground.At(p.x, p.z), r = surface.At(p.x, p.z);
+          if (g && (!r || *g < *r)) continue;
+          if (holes++ < 1 || holes % 10 == 0)
+            first += " at " + std::to_string(s) + " m, " + std::to_string(o) + " m across (" +
+                     std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+        }
       }
+      EXPECT_EQ(holes, 0) << Name(seen) << ", level " << level.level << first << " (" << holes
+                          << " in all)";
     }
-    EXPECT_EQ(holes, 0) << "level " << level.level << first << " (" << holes << " in all)";
   }
 }
 
@@ -158,52 +203,98 @@ TEST(Terrain, EveryOpenEdgeOfTheGroundIsCoveredBeyond) {
     const engine::RoadPath path = BuildRoadPath(level);
     const TerrainMeshes terrain = BuildTerrain(path.points(), {.seed = 1});
     const Mesh road = engine::BuildRoadMesh(path.points());
-    const Mesh& ground = *terrain.collision;
-    const HeightQuery ground_at(ground);
-    float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
-    for (const Vec3& v : ground.positions) {
-      min_x = std::min(min_x, v.x), max_x = std::max(max_x, v.x);
-      min_z = std::min(min_z, v.z), max_z = std::max(max_z, v.z);
-    }
-    int holes = 0;
-    std::string first;
-    for (const Mesh* mesh : {&ground, &road}) {
-      // Edges that only one triangle uses, with the corner across from them.
-      std::unordered_map<uint64_t, std::pair<int, uint32_t>> edges;
-      for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3)
-        for (int e = 0; e < 3; ++e) {
-          uint32_t a = mesh->indices[t + e], b = mesh->indices[t + (e + 1) % 3];
-          if (a > b) std::swap(a, b);
-          auto& [count, across] = edges[(static_cast<uint64_t>(a) << 32) | b];
-          ++count;
-          across = mesh->indices[t + (e + 2) % 3];
-        }
-      for (const auto& [key, use] : edges) {
-        if (use.first != 1) continue;
-        const Vec3 a = mesh->positions[key >> 32], b = mesh->positions[key & 0xFFFFFFFF];
-        const Vec3 c = mesh->positions[use.second];
-        engine::Vec2 normal{b.z - a.z, a.x - b.x};
-        const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y);
-        if (length < 1e-4f) continue;
-        normal = normal * (1 / length);
-        // Outwards: away from the triangle's third corner.
-        if (normal.x * (c.x - a.x) + normal.y * (c.z - a.z) > 0) normal = normal * -1.0f;
-        const int steps = static_cast<int>(std::ceil(length / 0.1f));
-        for (int i = 0; i <= steps; ++i) {
-          const float t = static_cast<float>(i) / static_cast<float>(steps);
-          const float x = a.x + (b.x - a.x) * t + normal.x * 0.02f;
-          const float z = a.z + (b.z - a.z) * t + normal.y * 0.02f;
-          // The map's own border.
-          if (x < min_x + 0.5f || x > max_x - 0.5f || z < min_z + 0.5f || z > max_z - 0.5f)
-            continue;
-          if (ground_at.At(x, z)) continue;
-          if (holes++ < 3)
-            first += " at (" + std::to_string(x) + ", " + std::to_string(z) + ")" +
-                     (mesh == &road ? " beside the road" : "");
+    for (Seen seen : {Seen::kCollider, Seen::kFromAfar}) {
+      const Mesh ground = GroundAs(terrain, seen);
+      const HeightQuery ground_at(ground);
+      float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
+      for (const Vec3& v : ground.positions) {
+        min_x = std::min(min_x, v.x), max_x = std::max(max_x, v.x);
+        min_z = std::min(min_z, v.z), max_z = std::max(max_z, v.z);
+      }
+      int holes = 0;
+      std::string first;
+      for (const Mesh* mesh : {&ground, &road}) {
+        for (const auto& [edge, c] : OpenEdges(*mesh)) {
+          const Vec3 a{edge[0], edge[1], edge[2]}, b{edge[3], edge[4], edge[5]};
+          engine::Vec2 normal{b.z - a.z, a.x - b.x};
+          const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y);
+          if (length < 1e-4f) continue;
+          normal = normal * (1 / length);
+          // Outwards: away from the triangle's third corner.
+          if (normal.x * (c.x - a.x) + normal.y * (c.z - a.z) > 0) normal = normal * -1.0f;
+          const int steps = static_cast<int>(std::ceil(length / 0.1f));
+          for (int i = 0; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            const float x = a.x + (b.x - a.x) * t + normal.x * 0.02f;
+            const float z = a.z + (b.z - a.z) * t + normal.y * 0.02f;
+            // The map's own border.
+            if (x < min_x + 0.5f || x > max_x - 0.5f || z < min_z + 0.5f || z > max_z - 0.5f)
+              continue;
+            if (ground_at.At(x, z)) continue;
+            if (holes++ < 3)
+              first += " at (" + std::to_string(x) + ", " + std::to_string(z) + ")" +
+                       (mesh == &road ? " beside the road" : "");
+          }
         }
       }
+      EXPECT_EQ(holes, 0) << Name(seen) << ", level " << level.level << first << " (" << holes
+                          << " in all)";
     }
-    EXPECT_EQ(holes, 0) << "level " << level.level << first << " (" << holes << " in all)";
+  }
+}
+
+// Each piece's far version keeps every edge that the piece shares with another, so the two meet
+// without a crack whichever version each is drawn in, and it draws far fewer triangles; under the
+// strips the grid is drawn as it is.
+TEST(Terrain, TheFarGroundMeetsEveryPieceBesideIt) {
+  for (const LevelData& level : GameLevels()) {
+    const engine::RoadPath path = BuildRoadPath(level);
+    const TerrainMeshes terrain = BuildTerrain(path.points(), {.seed = 1});
+    std::map<Edge, int> borders;  // open edges, by how many pieces have them
+    std::vector<std::map<Edge, Vec3>> open;
+    for (const TerrainPiece& piece : terrain.pieces) {
+      open.push_back(OpenEdges(*piece.mesh));
+      for (const auto& edge : open.back()) ++borders[edge.first];
+    }
+    size_t near_triangles = 0, far_triangles = 0;
+    int missing = 0;
+    for (size_t p = 0; p < terrain.pieces.size(); ++p) {
+      const TerrainPiece& piece = terrain.pieces[p];
+      near_triangles += piece.mesh->indices.size() / 3;
+      if (!piece.far) {
+        far_triangles += piece.mesh->indices.size() / 3;
+        continue;
+      }
+      far_triangles += piece.far->indices.size() / 3;
+      EXPECT_GT(piece.far_from_m, 0);
+      std::set<Edge> edges;
+      const Mesh& far = *piece.far;
+      for (size_t t = 0; t + 2 < far.indices.size(); t += 3)
+        for (int e = 0; e < 3; ++e)
+          edges.insert(EdgeOf(far.positions[far.indices[t + e]],
+                              far.positions[far.indices[t + (e + 1) % 3]]));
+      for (const auto& edge : open[p])
+        if (borders[edge.first] > 1 && !edges.count(edge.first)) ++missing;
+    }
+    EXPECT_EQ(missing, 0) << "level " << level.level << ": shared edges the far ground leaves out";
+    EXPECT_LT(far_triangles * 2, near_triangles) << "level " << level.level;
+
+    // Where the strips lie over the grid, the far grid is the grid itself: were it lower, a low
+    // view could slip in under a strip's edge and out through the hole beneath the strips.
+    Mesh grid, far_grid;
+    for (size_t p = terrain.strip_pieces; p < terrain.pieces.size(); ++p) {
+      const TerrainPiece& piece = terrain.pieces[p];
+      grid.Append(*piece.mesh);
+      far_grid.Append(piece.far ? *piece.far : *piece.mesh);
+    }
+    const HeightQuery grid_at(grid), far_grid_at(far_grid);
+    int apart = 0;
+    for (size_t p = 0; p < terrain.strip_pieces; ++p)
+      for (const Vec3& v : terrain.pieces[p].mesh->positions) {
+        const auto a = grid_at.At(v.x, v.z), b = far_grid_at.At(v.x, v.z);
+        if (a && (!b || std::fabs(*a - *b) > 1e-3f)) ++apart;
+      }
+    EXPECT_EQ(apart, 0) << "level " << level.level << ": points under the strips";
   }
 }
 
