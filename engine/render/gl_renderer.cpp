@@ -15,9 +15,9 @@ using namespace render_detail;
 RenderSettings RenderSettingsFor(int quality_level) {
   switch (std::clamp(quality_level, 0, 2)) {
     case 0:
-      return {true, true, 2048, 0};
+      return {true, true, 1024, 0};
     case 1:
-      return {false, true, 2048, 0};
+      return {false, true, 1024, 0};
     default:
       return {false, false, 0, 300};
   }

@@ -24,6 +24,9 @@ inline const Vec3 kToSun = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
 // range along the sun's rays, in metres.
 constexpr float kShadowRadius = 45;
 constexpr float kShadowDepth = 200;
+// The shadow map is fitted to the casters with this much room on every side, in steps of this.
+constexpr float kShadowFitMarginM = 2;
+constexpr float kShadowFitStepM = 5;
 // Pictures the UI has not drawn for this many frames give their GPU copy back.
 constexpr int64_t kTextureKeepFrames = 300;
 constexpr int64_t kSweepEveryFrames = 120;
@@ -83,6 +86,18 @@ struct GlRenderer::ShadowSquare {
     cast_right[1] = std::max(cast_right[1], r + radius);
     cast_up[0] = std::min(cast_up[0], u - radius);
     cast_up[1] = std::max(cast_up[1], u + radius);
+  }
+  // Shrinks the square to the casters' rectangle with room to spare, in steps, so that the map's
+  // texels are as fine as they can be and change size seldom; snapped to whole texels again.
+  void FitToCasters(int size) {
+    if (cast_right[0] > cast_right[1]) return;
+    const float need = std::max(cast_right[1] - cast_right[0], cast_up[1] - cast_up[0]) * 0.5f +
+                       render_detail::kShadowFitMarginM;
+    half = std::min(render_detail::kShadowRadius, std::ceil(need / render_detail::kShadowFitStepM) *
+                                                      render_detail::kShadowFitStepM);
+    const float texel = 2 * half / static_cast<float>(std::max(size, 1));
+    centre_right = std::floor((cast_right[0] + cast_right[1]) * 0.5f / texel) * texel;
+    centre_up = std::floor((cast_up[0] + cast_up[1]) * 0.5f / texel) * texel;
   }
   // A point lies in a shadow only behind a caster along the rays: whether a sphere can.
   bool CanBeShaded(Vec3 centre, float radius, float margin) const {

@@ -123,7 +123,8 @@ void GlRenderer::RenderScene() {
     for (const auto& item : m.items)
       if (item.casts && square.CastsInto(item.centre, item.radius))
         square.AddCaster(item.centre, item.radius);
-    const float margin = 2 * kShadowRadius / static_cast<float>(m.shadow_size) * 4;
+    square.FitToCasters(m.shadow_size);
+    const float margin = 2 * square.half / static_cast<float>(m.shadow_size) * 4;
     for (auto* list : {&m.items, &m.blended})
       for (auto& item : *list) item.shadowed = square.CanBeShaded(item.centre, item.radius, margin);
   }
@@ -153,9 +154,9 @@ void GlRenderer::RenderScene() {
     glUniform2f(u.fog, far_clip * 0.45f, far_clip);
     if (v & Impl::kShadowed) {
       glUniformMatrix4fv(u.light, 1, GL_FALSE, light.data());
-      glUniform1f(
-          u.shadow_offset,
-          m.shadow_size ? 1.5f * 2 * kShadowRadius / static_cast<float>(m.shadow_size) : 0.0f);
+      glUniform1f(u.shadow_offset, m.shadow_size
+                                       ? 1.5f * 2 * square.half / static_cast<float>(m.shadow_size)
+                                       : 0.0f);
     }
   }
   int variant = -1;
@@ -241,8 +242,8 @@ GlRenderer::ShadowSquare GlRenderer::ShadowSquareFor(const Transform& camera, Ve
 Mat4 GlRenderer::RenderShadows(const ShadowSquare& sq) {
   Impl& m = *impl_;
   Mat4 light;
-  const Vec3 rows[3] = {sq.right / kShadowRadius, sq.up / kShadowRadius, sq.along / kShadowDepth};
-  const float offsets[3] = {-sq.centre_right / kShadowRadius, -sq.centre_up / kShadowRadius,
+  const Vec3 rows[3] = {sq.right / sq.half, sq.up / sq.half, sq.along / kShadowDepth};
+  const float offsets[3] = {-sq.centre_right / sq.half, -sq.centre_up / sq.half,
                             -sq.centre_along / kShadowDepth};
   for (int i = 0; i < 3; ++i) {
     light.at(i, 0) = rows[i].x;
