@@ -46,6 +46,12 @@ GLuint BuildProgram(const char* name, const char* vertex_source, const char* fra
   return program;
 }
 
+std::string SmoothSource(bool mark) {
+  std::string text = kSmoothFragment;
+  text.insert(text.find('\n') + 1, std::string("#define HM_MARK ") + (mark ? "1" : "0") + "\n");
+  return text;
+}
+
 std::string SceneSource(const char* source, bool shadows, bool textured) {
   std::string text = source;
   const size_t line = text.find('\n') + 1;
@@ -201,6 +207,13 @@ void main() {
   float se = Luma(texelFetch(u_frame, clamp(px + ivec2(1, -1), ivec2(0), last), 0).rgb);
   float lo = min(lc, min(min(nw, ne), min(sw, se)));
   float hi = max(lc, max(max(nw, ne), max(sw, se)));
+  // Flat areas and faint texture keep their pixels.
+  bool flat_area = hi - lo < max(0.04, hi * 0.15);
+#if HM_MARK
+  // The first pass keeps the flat pixels and leaves the rest to the second.
+  if (!flat_area) discard;
+  o_color = vec4(centre, 1.0);
+#else
   // Across the edge the brightness changes most; the blend runs at right angles to that.
   vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
   float damp = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
@@ -209,11 +222,11 @@ void main() {
   vec2 uv = gl_FragCoord.xy * texel;
   vec3 inner = 0.5 * (At(uv - along * (1.0 / 6.0)) + At(uv + along * (1.0 / 6.0)));
   vec3 outer = 0.5 * inner + 0.25 * (At(uv - along * 0.5) + At(uv + along * 0.5));
-  // The wide blend unless it reached past the edge into something else; flat areas and faint
-  // texture keep their pixels.
+  // The wide blend unless it reached past the edge into something else.
   float lw = Luma(outer);
   vec3 smoothed = lw < lo || lw > hi ? inner : outer;
-  o_color = vec4(hi - lo < max(0.04, hi * 0.15) ? centre : smoothed, 1.0);
+  o_color = vec4(flat_area ? centre : smoothed, 1.0);
+#endif
 }
 )";
 

@@ -29,10 +29,13 @@ std::string SceneSource(const char* source, bool shadows, bool textured);
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 // The finished scene again, over the whole screen, with its edges softened: where the brightness
-// changes across a pixel, it is blended with its neighbours along the edge, not across it. One
-// pass over the pixels, a fraction of what multisampling costs a software renderer.
+// changes across a pixel, it is blended with its neighbours along the edge, not across it. A
+// fraction of what multisampling costs a software renderer, in two passes (SmoothSource): with
+// HM_MARK 1 the flat pixels are copied and the rest discarded, so that the blend, with HM_MARK 0,
+// runs only on the pixels the first pass left.
 extern const char* const kSmoothVertex;
 extern const char* const kSmoothFragment;
+std::string SmoothSource(bool mark);
 // Depth from the sun, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;

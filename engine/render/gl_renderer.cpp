@@ -71,9 +71,14 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<const TextShaper> shaper)
   glUniform1i(glGetUniformLocation(m.ui_program, "u_image"), 0);
   glUniform1i(glGetUniformLocation(m.ui_program, "u_glyphs"), 1);
   glUseProgram(0);
-  m.smooth_program = gl::BuildProgram("edge smoothing", gl::kSmoothVertex, gl::kSmoothFragment);
-  glUseProgram(m.smooth_program);
-  glUniform1i(glGetUniformLocation(m.smooth_program, "u_frame"), 0);
+  m.smooth_mark_program =
+      gl::BuildProgram("edge finding", gl::kSmoothVertex, gl::SmoothSource(true).c_str());
+  m.smooth_program =
+      gl::BuildProgram("edge smoothing", gl::kSmoothVertex, gl::SmoothSource(false).c_str());
+  for (GLuint p : {m.smooth_mark_program, m.smooth_program}) {
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "u_frame"), 0);
+  }
   glUseProgram(0);
 
   glGenVertexArrays(1, &m.ui_vao);
@@ -135,6 +140,7 @@ GlRenderer::~GlRenderer() {
   GLuint rbs[] = {m.frame_color, m.frame_depth, m.scene_depth};
   glDeleteRenderbuffers(3, rbs);
   glDeleteProgram(m.smooth_program);
+  glDeleteProgram(m.smooth_mark_program);
   glDeleteBuffers(1, &m.ui_vbo);
   glDeleteBuffers(1, &m.text_vbo);
   glDeleteVertexArrays(1, &m.text_vao);
@@ -171,11 +177,12 @@ void MakeFrameTarget(GLuint* fbo, GLuint* color, GLuint* depth, int w, int h) {
   GLuint rbs[] = {*color, *depth};
   glDeleteRenderbuffers(2, rbs);
   *color = Renderbuffer(GL_RGBA8, w, h);
-  *depth = Renderbuffer(GL_DEPTH_COMPONENT24, w, h);
+  // The stencil marks the pixels that edge smoothing has done with.
+  *depth = Renderbuffer(GL_DEPTH24_STENCIL8, w, h);
   glGenFramebuffers(1, fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, *depth);
   CheckComplete("frame", w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -215,8 +222,10 @@ void GlRenderer::Render() {
   settings_ = RenderSettingsFor(engine_.quality_level());
   const int w = std::max(1, engine_.screen_width());
   const int h = std::max(1, engine_.screen_height());
-  if (w != m.width || h != m.height)
+  if (w != m.width || h != m.height) {
     MakeFrameTarget(&m.frame_fbo, &m.frame_color, &m.frame_depth, w, h);
+    m.smooth_mark = 0;  // a new stencil may hold anything
+  }
   m.width = w;
   m.height = h;
   // The scene's own target lives while its edges are smoothed.
@@ -263,12 +272,31 @@ void GlRenderer::SmoothEdges() {
   glViewport(0, 0, m.width, m.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  glUseProgram(m.smooth_program);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m.scene_color);
   glBindVertexArray(m.sky_vao);
+  // Each frame marks with the next value, so last frame's marks need no clearing; once the values
+  // come round again, the stencil is cleared.
+  if (m.smooth_mark == 0 || m.smooth_mark == 255) {
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    m.smooth_mark = 0;
+  }
+  const GLint mark = ++m.smooth_mark;
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glStencilFunc(GL_ALWAYS, mark, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glUseProgram(m.smooth_mark_program);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.draw_calls;
+  // The blend, only where the first pass left the pixel: a software renderer skips the shader
+  // for pixels that fail the stencil test before it.
+  glStencilFunc(GL_NOTEQUAL, mark, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glUseProgram(m.smooth_program);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_STENCIL_TEST);
+  stats_.draw_calls += 2;
   glBindVertexArray(0);
   glUseProgram(0);
 }

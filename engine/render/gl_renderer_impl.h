@@ -157,7 +157,10 @@ struct GlRenderer::Impl {
     GLint right, up, forward, horizon, zenith, to_sun, columns;
   } sky_u{};
   GLint depth_light_model = -1;
-  GLuint smooth_program = 0;
+  // Edge smoothing: the pass that copies the flat pixels and marks them in the stencil with this
+  // frame's mark, then the blend on the unmarked rest.
+  GLuint smooth_mark_program = 0, smooth_program = 0;
+  int smooth_mark = 0;
   GLint ui_screen = -1;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;

@@ -71,7 +71,9 @@ void GlRenderer::RenderScene() {
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClearDepth(1);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  // Depth and stencil together, which clears a packed buffer fastest.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera) return;
 
   const Transform& ct = camera->transform();
