@@ -27,6 +27,9 @@ constexpr float kShadowDepth = 200;
 // The shadow map is fitted to the casters with this much room on every side, in steps of this.
 constexpr float kShadowFitMarginM = 2;
 constexpr float kShadowFitStepM = 5;
+// A shadow falls at most this far beyond its caster along the sun's rays: onto the road or the
+// ground beneath, not the valley floor far below.
+constexpr float kShadowReachM = 30;
 // Pictures the UI has not drawn for this many frames give their GPU copy back.
 constexpr int64_t kTextureKeepFrames = 300;
 constexpr int64_t kSweepEveryFrames = 120;
@@ -67,6 +70,8 @@ struct GlRenderer::ShadowSquare {
   float half = render_detail::kShadowRadius;
   // Across the rays, the rectangle the casters cover; empty until one is added.
   float cast_right[2] = {1e30f, -1e30f}, cast_up[2] = {1e30f, -1e30f};
+  // And how far along the rays they stand.
+  float cast_along[2] = {1e30f, -1e30f};
 
   // Whether a sphere reaches into the square grown by `margin` on every side.
   bool Touches(Vec3 centre, float radius, float margin) const {
@@ -86,6 +91,40 @@ struct GlRenderer::ShadowSquare {
     cast_right[1] = std::max(cast_right[1], r + radius);
     cast_up[0] = std::min(cast_up[0], u - radius);
     cast_up[1] = std::max(cast_up[1], u + radius);
+    const float a = Vec3::Dot(centre, along);
+    cast_along[0] = std::min(cast_along[0], a - radius);
+    cast_along[1] = std::max(cast_along[1], a + radius);
+  }
+  // The rectangle of the screen, in pixels (x0, y0, x1, y1 from the bottom left), where a shadow
+  // can fall: the casters' rectangle grown by `margin`, seen down the rays from the casters to
+  // `reach` beyond them. The whole screen when part of that lies behind the eye.
+  std::array<int, 4> OnScreen(const Mat4& view_proj, float margin, float reach, int width,
+                              int height) const {
+    if (cast_right[0] > cast_right[1]) return {0, 0, 0, 0};
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int c = 0; c < 8; ++c) {
+      const float r = (c & 1) ? cast_right[1] + margin : cast_right[0] - margin;
+      const float u = (c & 2) ? cast_up[1] + margin : cast_up[0] - margin;
+      const float a = (c & 4) ? cast_along[1] + reach : cast_along[0];
+      const Vec3 p = right * r + up * u + along * a;
+      float clip[4];
+      for (int row = 0; row < 4; ++row)
+        clip[row] = view_proj.at(row, 0) * p.x + view_proj.at(row, 1) * p.y +
+                    view_proj.at(row, 2) * p.z + view_proj.at(row, 3);
+      if (clip[3] < 1e-3f) return {0, 0, width, height};
+      for (int axis = 0; axis < 2; ++axis) {
+        const float ndc = clip[axis] / clip[3];
+        lo[axis] = std::min(lo[axis], ndc);
+        hi[axis] = std::max(hi[axis], ndc);
+      }
+    }
+    auto pixel = [](float ndc, int size, float round) {
+      const float v = std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size) + round, 0.0f,
+                                 static_cast<float>(size));
+      return static_cast<int>(round < 0 ? std::floor(v) : std::ceil(v));
+    };
+    return {pixel(lo[0], width, -1), pixel(lo[1], height, -1), pixel(hi[0], width, 1),
+            pixel(hi[1], height, 1)};
   }
   // Shrinks the square to the casters' rectangle with room to spare, in steps, so that the map's
   // texels are as fine as they can be and change size seldom; snapped to whole texels again.

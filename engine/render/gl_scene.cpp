@@ -161,12 +161,23 @@ void GlRenderer::RenderScene() {
                                        : 0.0f);
     }
   }
+  // A shaded item takes the shadowed program only on the part of the screen where a shadow can
+  // fall, and the plain one on the rest: the same pixels, each drawn once.
+  std::array<int, 4> lit_rect{0, 0, 0, 0};
+  if (shadows)
+    lit_rect = square.OnScreen(view_proj, 2 * square.half / static_cast<float>(m.shadow_size) * 5,
+                               kShadowReachM, m.width, m.height);
+  const auto [sx0, sy0, sx1, sy1] = lit_rect;
+  const std::array<std::array<int, 4>, 4> rest{{{0, sy1, m.width, m.height - sy1},
+                                                {0, 0, m.width, sy0},
+                                                {0, sy0, sx0, sy1 - sy0},
+                                                {sx1, sy0, m.width - sx1, sy1 - sy0}}};
   int variant = -1;
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadows ? m.shadow_map : 0);
   glActiveTexture(GL_TEXTURE0);
-  auto draw = [&](const Impl::DrawItem& item) {
-    const int v = (item.shadowed ? Impl::kShadowed : 0) | (item.texture ? Impl::kTextured : 0);
+  auto draw_as = [&](const Impl::DrawItem& item, bool shadowed) {
+    const int v = (shadowed ? Impl::kShadowed : 0) | (item.texture ? Impl::kTextured : 0);
     if (v != variant) glUseProgram(m.scene_programs[variant = v]);
     const auto& u = m.scene_us[v];
     glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.data());
@@ -176,9 +187,21 @@ void GlRenderer::RenderScene() {
     if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.meshes_drawn;
     ++stats_.draw_calls;
+  };
+  auto draw = [&](const Impl::DrawItem& item) {
+    ++stats_.meshes_drawn;
     stats_.triangles += item.mesh->count / 3;
+    if (!item.shadowed) return draw_as(item, false);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+    if (sx1 > sx0 && sy1 > sy0) draw_as(item, true);
+    for (const auto& [x, y, w, h] : rest) {
+      if (w <= 0 || h <= 0) continue;
+      glScissor(x, y, w, h);
+      draw_as(item, false);
+    }
+    glDisable(GL_SCISSOR_TEST);
   };
   for (const auto& item : m.items) draw(item);
   if (camera->zenith.a > 0) DrawSky(*camera);

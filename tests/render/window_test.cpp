@@ -685,7 +685,7 @@ TEST_F(HostWindowTest, QualityLevelsChangeThePictureAtOnce) {
       shadowed +=
           brightness(shots[1].picture.At(x, y)) + 60 < brightness(shots[2].picture.At(x, y));
   EXPECT_GT(shadowed, 100);
-  // Multisampling blends the edges: level 0 differs from level 1 along them, and only there.
+  // Edge smoothing blends the edges: level 0 differs from level 1 along them, and only there.
   int differ = 0;
   for (int y = 0; y < 720; ++y)
     for (int x = 0; x < 1280; ++x) differ += shots[0].picture.At(x, y) != shots[1].picture.At(x, y);
