@@ -21,6 +21,10 @@
 
 namespace engine {
 
+namespace render_detail {
+struct ShadowSquare;
+}
+
 // What a graphics quality level turns on.
 struct RenderSettings {
   bool smooth_edges = false;  // a filter over the finished scene softens its edges
@@ -65,11 +69,10 @@ class GlRenderer {
  private:
   struct Impl;
   struct GpuMesh;
-  struct ShadowSquare;
   Camera* FindCamera();
   void RenderScene();
-  ShadowSquare ShadowSquareFor(const Transform& camera, Vec3 eye) const;
-  Mat4 RenderShadows(const ShadowSquare& square);
+  render_detail::ShadowSquare ShadowSquareFor(const Transform& camera, Vec3 eye) const;
+  Mat4 RenderShadows(const render_detail::ShadowSquare& square);
   void DrawSky(const Camera& camera);
   void SmoothEdges();
   void RenderUi();

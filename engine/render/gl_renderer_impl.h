@@ -61,13 +61,15 @@ struct GlRenderer::GpuMesh {
   float radius = 0;
 };
 
+namespace render_detail {
+
 // The square of ground the shadow map covers in a frame, seen down the sun's rays: its axes, its
 // centre along them (snapped to whole texels) and its half side; and the part of it behind this
 // frame's casters.
-struct GlRenderer::ShadowSquare {
+struct ShadowSquare {
   Vec3 right, up, along;  // along: the sun's rays
   float centre_right = 0, centre_up = 0, centre_along = 0;
-  float half = render_detail::kShadowRadius;
+  float half = kShadowRadius;
   // Across the rays, the rectangle the casters cover; empty until one is added.
   float cast_right[2] = {1e30f, -1e30f}, cast_up[2] = {1e30f, -1e30f};
   // And how far along the rays they stand.
@@ -130,10 +132,9 @@ struct GlRenderer::ShadowSquare {
   // texels are as fine as they can be and change size seldom; snapped to whole texels again.
   void FitToCasters(int size) {
     if (cast_right[0] > cast_right[1]) return;
-    const float need = std::max(cast_right[1] - cast_right[0], cast_up[1] - cast_up[0]) * 0.5f +
-                       render_detail::kShadowFitMarginM;
-    half = std::min(render_detail::kShadowRadius, std::ceil(need / render_detail::kShadowFitStepM) *
-                                                      render_detail::kShadowFitStepM);
+    const float need =
+        std::max(cast_right[1] - cast_right[0], cast_up[1] - cast_up[0]) * 0.5f + kShadowFitMarginM;
+    half = std::min(kShadowRadius, std::ceil(need / kShadowFitStepM) * kShadowFitStepM);
     const float texel = 2 * half / static_cast<float>(std::max(size, 1));
     centre_right = std::floor((cast_right[0] + cast_right[1]) * 0.5f / texel) * texel;
     centre_up = std::floor((cast_up[0] + cast_up[1]) * 0.5f / texel) * texel;
@@ -145,6 +146,8 @@ struct GlRenderer::ShadowSquare {
            u + radius + margin >= cast_up[0] && u - radius - margin <= cast_up[1];
   }
 };
+
+}  // namespace render_detail
 
 struct GlRenderer::Impl {
   struct GpuTexture {

@@ -246,7 +246,7 @@ void GlRenderer::DrawSky(const Camera& camera) {
   glDepthFunc(GL_LESS);
 }
 
-GlRenderer::ShadowSquare GlRenderer::ShadowSquareFor(const Transform& camera, Vec3 eye) const {
+ShadowSquare GlRenderer::ShadowSquareFor(const Transform& camera, Vec3 eye) const {
   const Impl& m = *impl_;
   // A square of the ground around what the camera looks at, seen straight down the sun's rays.
   Vec3 ahead = camera.forward();

@@ -1,8 +1,12 @@
 // The renderer's own arithmetic and settings, and the capture of headless runs.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "engine/core/screen_capture.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_renderer_impl.h"
 #include "engine/render/mat4.h"
 #include "engine/testing/host.h"
 #include "engine/ui/ui.h"
@@ -71,6 +75,82 @@ TEST(RenderSettings, QualityLevelsTurnOnWhatTheyPromise) {
     EXPECT_EQ(s.shadows, s.shadow_map_size > 0) << c.level;
     EXPECT_EQ(s.draw_distance_m > 0, c.short_distance) << c.level;
   }
+}
+
+// A truck-sized caster on flat ground, seen from behind and above as the game's camera sees it.
+struct ShadowScene {
+  render_detail::ShadowSquare square;
+  Mat4 view_proj;
+  static constexpr int kWidth = 1280, kHeight = 720;
+
+  explicit ShadowScene(Vec3 eye, Quat look) {
+    square.along = -render_detail::kToSun;
+    square.right = Vec3::Cross(Vec3::Up(), square.along).Normalized();
+    square.up = Vec3::Cross(square.along, square.right);
+    square.AddCaster({0, 1.5f, 0}, 3);
+    square.FitToCasters(1024);
+    view_proj = Mat4::Perspective(60, static_cast<float>(kWidth) / kHeight, 0.3f, 1000) *
+                Mat4::View(eye, look);
+  }
+  std::array<int, 4> Rect() const {
+    return square.OnScreen(view_proj, 0.1f, render_detail::kShadowReachM, kWidth, kHeight);
+  }
+  // Where a point lands on the screen, in pixels from the bottom left.
+  Vec2 Pixel(Vec3 p) const {
+    float clip[4];
+    for (int row = 0; row < 4; ++row)
+      clip[row] = view_proj.at(row, 0) * p.x + view_proj.at(row, 1) * p.y +
+                  view_proj.at(row, 2) * p.z + view_proj.at(row, 3);
+    return {(clip[0] / clip[3] * 0.5f + 0.5f) * kWidth,
+            (clip[1] / clip[3] * 0.5f + 0.5f) * kHeight};
+  }
+};
+
+// Surfaces take the shadow map only on the part of the screen where a shadow can fall: every
+// point down the sun's rays from the caster, as far as a shadow reaches, lies on it, and it is
+// a small part of the screen.
+TEST(ShadowSquare, EveryPointThatCanLieInAShadowIsOnItsPartOfTheScreen) {
+  const ShadowScene scene({0, 6, -14}, Quat::Euler(15, 0, 0));
+  const auto [x0, y0, x1, y1] = scene.Rect();
+  int outside = 0, seen = 0;
+  for (float dx = -3; dx <= 3; dx += 0.5f)
+    for (float dy = -3; dy <= 3; dy += 0.5f)
+      for (float dz = -3; dz <= 3; dz += 0.5f) {
+        if (dx * dx + dy * dy + dz * dz > 9) continue;
+        for (float t = 0; t <= render_detail::kShadowReachM; t += 1) {
+          const Vec3 p = Vec3{dx, 1.5f + dy, dz} + scene.square.along * t;
+          const Vec2 px = scene.Pixel(p);
+          if (px.x < 0 || px.x > ShadowScene::kWidth || px.y < 0 || px.y > ShadowScene::kHeight)
+            continue;
+          ++seen;
+          outside += px.x < x0 || px.x > x1 || px.y < y0 || px.y > y1;
+        }
+      }
+  EXPECT_GT(seen, 1000);
+  EXPECT_EQ(outside, 0);
+  EXPECT_LT((x1 - x0) * (y1 - y0), ShadowScene::kWidth * ShadowScene::kHeight / 2);
+  // Looking from inside the shadow's reach, part of it lies behind the eye: the whole screen.
+  const ShadowScene within({0, 1.5f, 0}, Quat::Euler(0, 0, 0));
+  EXPECT_EQ(within.Rect(), (std::array<int, 4>{0, 0, ShadowScene::kWidth, ShadowScene::kHeight}));
+}
+
+// The shadow map is fitted to the casters in whole steps, with room on every side, centred on
+// them to a texel.
+TEST(ShadowSquare, TheMapFitsItsCastersInWholeSteps) {
+  const ShadowScene scene({0, 6, -14}, Quat::Euler(15, 0, 0));
+  const auto& sq = scene.square;
+  const float step = render_detail::kShadowFitStepM;
+  EXPECT_FLOAT_EQ(sq.half, std::ceil((3 + render_detail::kShadowFitMarginM) / step) * step);
+  const float texel = 2 * sq.half / 1024;
+  EXPECT_NEAR(sq.centre_right, Vec3::Dot(Vec3{0, 1.5f, 0}, sq.right), texel);
+  EXPECT_NEAR(sq.centre_up, Vec3::Dot(Vec3{0, 1.5f, 0}, sq.up), texel);
+  for (float c : {sq.centre_right, sq.centre_up})
+    EXPECT_NEAR(std::round(c / texel) * texel, c, 1e-4f) << "snapped to whole texels";
+  // Casters spread wider than the largest square keep to it.
+  render_detail::ShadowSquare wide = sq;
+  wide.AddCaster({200, 0, 0}, 3);
+  wide.FitToCasters(1024);
+  EXPECT_FLOAT_EQ(wide.half, render_detail::kShadowRadius);
 }
 
 TEST(ScreenCapture, HeadlessCapturesAreBlackFramesOfTheSizeAsked) {
