@@ -606,14 +606,21 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
   const int tiles_x = (nx - 1 + kPieceCells - 1) / kPieceCells;
   const int tiles_z = (nz - 1 + kPieceCells - 1) / kPieceCells;
   tiles.resize(static_cast<size_t>(tiles_x * tiles_z));
+  // Whether the cell with this corner is drawn: the strips cover it where it is not.
+  auto present = [&](int i, int j) {
+    return !(covered[grid_index(i, j)] || covered[grid_index(i + 1, j)] ||
+             covered[grid_index(i, j + 1)] || covered[grid_index(i + 1, j + 1)]);
+  };
+  // The cell's two triangles, if it is drawn.
+  auto add_cell = [&](std::vector<uint32_t>& into, int i, int j) {
+    if (!present(i, j)) return;
+    const uint32_t a = grid_index(i, j), b = grid_index(i + 1, j), c = grid_index(i, j + 1),
+                   d = grid_index(i + 1, j + 1);
+    into.insert(into.end(), {a, c, b, b, c, d});
+  };
   for (int j = 0; j + 1 < nz; ++j)
-    for (int i = 0; i + 1 < nx; ++i) {
-      const uint32_t a = grid_index(i, j), b = grid_index(i + 1, j), c = grid_index(i, j + 1),
-                     d = grid_index(i + 1, j + 1);
-      if (covered[a] || covered[b] || covered[c] || covered[d]) continue;
-      auto& tile = tiles[static_cast<size_t>((j / kPieceCells) * tiles_x + i / kPieceCells)];
-      tile.insert(tile.end(), {a, c, b, b, c, d});
-    }
+    for (int i = 0; i + 1 < nx; ++i)
+      add_cell(tiles[static_cast<size_t>((j / kPieceCells) * tiles_x + i / kPieceCells)], i, j);
   for (const auto& tile : tiles) grid.indices.insert(grid.indices.end(), tile.begin(), tile.end());
   Finish(grid);
   grid.colors.resize(grid.positions.size());
@@ -707,13 +714,9 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
     // its neighbours without a crack whichever version they are in.
     const int i0 = (t % tiles_x) * kPieceCells, j0 = (t / tiles_x) * kPieceCells;
     const int w = std::min(kPieceCells, nx - 1 - i0), h = std::min(kPieceCells, nz - 1 - j0);
-    auto present = [&](int i, int j) {
-      return !(covered[grid_index(i, j)] || covered[grid_index(i + 1, j)] ||
-               covered[grid_index(i, j + 1)] || covered[grid_index(i + 1, j + 1)]);
-    };
-    // A big cell goes where the four small ones are, with no hole in the grid within two cells:
-    // the strips lie over the grid around the hole, and there the grid is kept as it is, lest a
-    // low view slip in under a strip's edge between the two.
+    // A big cell goes where the four small ones are, with no hole in the grid within
+    // kFarGridClearCells: the strips lie over the grid around the hole, and there the grid is kept
+    // as it is, lest a low view slip in under a strip's edge between the two.
     auto whole = [&](int ci, int cj) {
       if (ci < 0 || cj < 0 || 2 * ci + 2 > w || 2 * cj + 2 > h) return false;
       const int i = i0 + 2 * ci, j = j0 + 2 * cj;
@@ -725,12 +728,6 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
       return true;
     };
     std::vector<uint32_t> far;
-    auto add_cell = [&](int i, int j) {
-      if (!present(i, j)) return;
-      const uint32_t a = grid_index(i, j), b = grid_index(i + 1, j), c = grid_index(i, j + 1),
-                     d = grid_index(i + 1, j + 1);
-      far.insert(far.end(), {a, c, b, b, c, d});
-    };
     // Around a big cell: its corners and the middles of its sides.
     constexpr std::array<std::pair<int, int>, 8> kRing{
         {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}};
@@ -746,7 +743,7 @@ TerrainMeshes BuildTerrain(const std::vector<RoadPoint>& road, const TerrainOpti
           from += 2;
         if (!whole(ci, cj) || from == 8) {
           for (int dj = 0; dj < 2 && 2 * cj + dj < h; ++dj)
-            for (int di = 0; di < 2 && 2 * ci + di < w; ++di) add_cell(i + di, j + dj);
+            for (int di = 0; di < 2 && 2 * ci + di < w; ++di) add_cell(far, i + di, j + dj);
           continue;
         }
         std::vector<uint32_t> around;

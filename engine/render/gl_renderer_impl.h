@@ -27,6 +27,9 @@ constexpr float kShadowDepth = 200;
 // The shadow map is fitted to the casters with this much room on every side, in steps of this.
 constexpr float kShadowFitMarginM = 2;
 constexpr float kShadowFitStepM = 5;
+// Texels of the shadow map around the casters' rectangle where a lookup may still find a shadow:
+// the linear filter's reach and the lookup's offset from the surface.
+constexpr float kShadowMarginTexels = 4;
 // A shadow falls at most this far beyond its caster along the sun's rays: onto the road or the
 // ground beneath, not the valley floor far below.
 constexpr float kShadowReachM = 30;
@@ -109,13 +112,10 @@ struct ShadowSquare {
       const float u = (c & 2) ? cast_up[1] + margin : cast_up[0] - margin;
       const float a = (c & 4) ? cast_along[1] + reach : cast_along[0];
       const Vec3 p = right * r + up * u + along * a;
-      float clip[4];
-      for (int row = 0; row < 4; ++row)
-        clip[row] = view_proj.at(row, 0) * p.x + view_proj.at(row, 1) * p.y +
-                    view_proj.at(row, 2) * p.z + view_proj.at(row, 3);
+      const auto clip = view_proj.TransformHomogeneous(p);
       if (clip[3] < 1e-3f) return {0, 0, width, height};
       for (int axis = 0; axis < 2; ++axis) {
-        const float ndc = clip[axis] / clip[3];
+        const float ndc = clip[static_cast<size_t>(axis)] / clip[3];
         lo[axis] = std::min(lo[axis], ndc);
         hi[axis] = std::max(hi[axis], ndc);
       }

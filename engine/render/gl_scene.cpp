@@ -89,6 +89,10 @@ void GlRenderer::RenderScene() {
   const auto planes = FrustumPlanes(view_proj);
 
   const bool shadows = settings_.shadows && m.shadow_size > 0;
+  // A texel of the shadow map, in metres.
+  auto shadow_texel = [&m](const ShadowSquare& sq) {
+    return 2 * sq.half / static_cast<float>(std::max(m.shadow_size, 1));
+  };
   ShadowSquare square = ShadowSquareFor(ct, eye);
 
   // What to draw: visible mesh renderers with a mesh.
@@ -126,7 +130,7 @@ void GlRenderer::RenderScene() {
       if (item.casts && square.CastsInto(item.centre, item.radius))
         square.AddCaster(item.centre, item.radius);
     square.FitToCasters(m.shadow_size);
-    const float margin = 2 * square.half / static_cast<float>(m.shadow_size) * 4;
+    const float margin = shadow_texel(square) * kShadowMarginTexels;
     for (auto* list : {&m.items, &m.blended})
       for (auto& item : *list) item.shadowed = square.CanBeShaded(item.centre, item.radius, margin);
   }
@@ -156,16 +160,14 @@ void GlRenderer::RenderScene() {
     glUniform2f(u.fog, far_clip * 0.45f, far_clip);
     if (v & Impl::kShadowed) {
       glUniformMatrix4fv(u.light, 1, GL_FALSE, light.data());
-      glUniform1f(u.shadow_offset, m.shadow_size
-                                       ? 1.5f * 2 * square.half / static_cast<float>(m.shadow_size)
-                                       : 0.0f);
+      glUniform1f(u.shadow_offset, 1.5f * shadow_texel(square));
     }
   }
   // A shaded item takes the shadowed program only on the part of the screen where a shadow can
   // fall, and the plain one on the rest: the same pixels, each drawn once.
   std::array<int, 4> lit_rect{0, 0, 0, 0};
   if (shadows)
-    lit_rect = square.OnScreen(view_proj, 2 * square.half / static_cast<float>(m.shadow_size) * 5,
+    lit_rect = square.OnScreen(view_proj, shadow_texel(square) * (kShadowMarginTexels + 1),
                                kShadowReachM, m.width, m.height);
   const auto [sx0, sy0, sx1, sy1] = lit_rect;
   const std::array<std::array<int, 4>, 4> rest{{{0, sy1, m.width, m.height - sy1},

@@ -21,6 +21,14 @@ Vec3 Mat4::TransformPoint(Vec3 p) const {
           at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
 }
 
+std::array<float, 4> Mat4::TransformHomogeneous(Vec3 p) const {
+  std::array<float, 4> out{};
+  for (int row = 0; row < 4; ++row)
+    out[static_cast<size_t>(row)] =
+        at(row, 0) * p.x + at(row, 1) * p.y + at(row, 2) * p.z + at(row, 3);
+  return out;
+}
+
 Vec3 Mat4::TransformVector(Vec3 v) const {
   return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
           at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,

@@ -18,6 +18,8 @@ struct Mat4 {
   Mat4 operator*(const Mat4& o) const;
   Vec3 TransformPoint(Vec3 p) const;
   Vec3 TransformVector(Vec3 v) const;
+  // A point through the whole matrix, w kept: x, y, z, w before the divide.
+  std::array<float, 4> TransformHomogeneous(Vec3 p) const;
 
   static Mat4 Translation(Vec3 t);
   static Mat4 Rotation(Quat q);

@@ -97,10 +97,7 @@ struct ShadowScene {
   }
   // Where a point lands on the screen, in pixels from the bottom left.
   Vec2 Pixel(Vec3 p) const {
-    float clip[4];
-    for (int row = 0; row < 4; ++row)
-      clip[row] = view_proj.at(row, 0) * p.x + view_proj.at(row, 1) * p.y +
-                  view_proj.at(row, 2) * p.z + view_proj.at(row, 3);
+    const auto clip = view_proj.TransformHomogeneous(p);
     return {(clip[0] / clip[3] * 0.5f + 0.5f) * kWidth,
             (clip[1] / clip[3] * 0.5f + 0.5f) * kHeight};
   }
