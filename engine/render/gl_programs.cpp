@@ -72,19 +72,26 @@ uniform mat4 u_light;
 uniform float u_shadow_offset;
 uniform vec3 u_to_sun;
 uniform vec3 u_eye;
+uniform vec4 u_color;
+uniform vec3 u_fog_color;
 uniform vec2 u_fog;  // start and end distance
-out vec2 v_uv;
+// Light is worked out at the corners and blended across each triangle: the scenes' surfaces are
+// flat faces and gentle ground, and a software renderer spends its frame on the pixels. So the
+// corners carry all they can: the surface's colour, and the fog unless a texture comes between.
+out vec3 v_ambient;  // the colour in the sky's light
 #if HM_SHADOWS
-out vec4 v_shadow;
+out vec3 v_sun;     // what the sun adds where it is not in shadow
+out vec3 v_shadow;  // where the point lies in the shadow map, in texture units
 #endif
-out vec3 v_ambient;  // the vertex's colour in the sky's light
-out vec3 v_sun;      // and what the sun adds where it is not in shadow
+#if HM_TEXTURED
+#if !HM_SHADOWS
+out vec3 v_sun;
+#endif
+out vec2 v_uv;
 out float v_fog;
+#endif
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
-  v_uv = a_uv;
-  // Light is worked out at the corners and blended across each triangle: the scenes' surfaces are
-  // flat faces and gentle ground, and a software renderer spends its frame on the pixels.
   vec3 n = u_normal_matrix * a_normal;
   n = length(n) > 0.0 ? normalize(n) : vec3(0.0, 1.0, 0.0);
   vec3 to_eye = u_eye - world.xyz;
@@ -93,26 +100,43 @@ void main() {
   float sun = max(dot(n, u_to_sun), 0.0);
   // Sky light from above, bounced light from below; an upward face in full sun comes out at
   // about its own colour.
-  v_ambient = a_color.rgb * mix(vec3(0.26, 0.25, 0.23), vec3(0.44, 0.47, 0.54), n.y * 0.5 + 0.5);
-  v_sun = a_color.rgb * vec3(1.0, 0.96, 0.88) * (0.64 * sun);
+  vec3 base = u_color.rgb * a_color.rgb;
+  vec3 ambient = base * mix(vec3(0.26, 0.25, 0.23), vec3(0.44, 0.47, 0.54), n.y * 0.5 + 0.5);
+  vec3 sunlit = base * vec3(1.0, 0.96, 0.88) * (0.64 * sun);
   float fog = clamp((length(to_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 1.0), 0.0, 1.0);
-  v_fog = fog * fog;
+  fog *= fog;
+#if HM_TEXTURED
+  v_ambient = ambient;
+  v_sun = sunlit;
+  v_fog = fog;
+  v_uv = a_uv;
+#elif HM_SHADOWS
+  v_ambient = mix(ambient, u_fog_color, fog);
+  v_sun = sunlit * (1.0 - fog);
+#else
+  v_ambient = mix(ambient + sunlit, u_fog_color, fog);
+#endif
 #if HM_SHADOWS
-  // Looked up a little off the surface, so a face never shadows itself in stripes.
-  v_shadow = u_light * vec4(world.xyz + n * u_shadow_offset, 1.0);
+  // Looked up a little off the surface, so a face never shadows itself in stripes. The sun's
+  // view is straight, so the point needs no division.
+  v_shadow = (u_light * vec4(world.xyz + n * u_shadow_offset, 1.0)).xyz * 0.5 + 0.5;
 #endif
   gl_Position = u_view_proj * world;
 }
 )";
 
 const char* const kSceneFragment = R"(#version 330 core
-in vec2 v_uv;
-#if HM_SHADOWS
-in vec4 v_shadow;
-#endif
 in vec3 v_ambient;
+#if HM_SHADOWS || HM_TEXTURED
 in vec3 v_sun;
+#endif
+#if HM_SHADOWS
+in vec3 v_shadow;
+#endif
+#if HM_TEXTURED
+in vec2 v_uv;
 in float v_fog;
+#endif
 uniform vec4 u_color;
 uniform vec3 u_fog_color;
 uniform sampler2DShadow u_shadow_map;
@@ -123,7 +147,7 @@ out vec4 o_color;
 
 #if HM_SHADOWS
 float Lit() {
-  vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+  vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One lookup: the linear filter compares the four nearest texels and blends them, which is
   // soft enough at this map's size; more lookups cost a software renderer a quarter of its frame.
@@ -132,17 +156,20 @@ float Lit() {
 #endif
 
 void main() {
-  vec3 base = u_color.rgb;
-#if HM_TEXTURED
-  base *= texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
-#endif
 #if HM_SHADOWS
   float lit = Lit();
 #else
   float lit = 1.0;
 #endif
-  vec3 color = base * (v_ambient + v_sun * lit);
-  o_color = vec4(mix(color, u_fog_color, v_fog), u_color.a);
+#if HM_TEXTURED
+  vec3 picture = texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)).rgb;
+  vec3 color = mix(picture * (v_ambient + v_sun * lit), u_fog_color, v_fog);
+#elif HM_SHADOWS
+  vec3 color = v_ambient + v_sun * lit;
+#else
+  vec3 color = v_ambient;
+#endif
+  o_color = vec4(color, u_color.a);
 }
 )";
 
