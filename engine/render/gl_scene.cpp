@@ -64,17 +64,21 @@ Camera* GlRenderer::FindCamera() {
 
 void GlRenderer::RenderScene() {
   Impl& m = *impl_;
-  glBindFramebuffer(GL_FRAMEBUFFER, m.scene_fbo ? m.scene_fbo : m.frame_fbo);
-  glViewport(0, 0, m.width, m.height);
   Camera* camera = FindCamera();
   const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClearDepth(1);
-  glDepthMask(GL_TRUE);
-  glClearStencil(0);
-  // Depth and stencil together, which clears a packed buffer fastest.
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (!camera) return;
+  // The target is cleared once the shadow map is drawn: each change of target costs a software
+  // renderer a round of waking its threads, and a clear alone would be one more.
+  auto begin_target = [&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.scene_fbo ? m.scene_fbo : m.frame_fbo);
+    glViewport(0, 0, m.width, m.height);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClearStencil(0);
+    // Depth and stencil together, which clears a packed buffer fastest.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  };
+  if (!camera) return begin_target();
 
   const Transform& ct = camera->transform();
   const Vec3 eye = ct.position();
@@ -142,9 +146,7 @@ void GlRenderer::RenderScene() {
 
   Mat4 light;
   if (shadows) light = RenderShadows(square);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, m.scene_fbo ? m.scene_fbo : m.frame_fbo);
-  glViewport(0, 0, m.width, m.height);
+  begin_target();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
@@ -282,6 +284,7 @@ Mat4 GlRenderer::RenderShadows(const ShadowSquare& sq) {
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadow_fbo);
   glViewport(0, 0, m.shadow_size, m.shadow_size);
   glClearDepth(1);
+  glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
