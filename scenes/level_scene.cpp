@@ -99,6 +99,8 @@ void BuildRoad(engine::Engine& e, const engine::RoadPath& path, int level) {
     // The ground takes the shadows of what stands on it; its own gentle slopes would only cost
     // the shadow pass its time.
     renderer.set_cast_shadows(false);
+    // Seen only from above: a face turned away from the eye lies behind ground nearer to it.
+    renderer.set_one_sided(true);
   }
 }
 

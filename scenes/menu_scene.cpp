@@ -178,7 +178,9 @@ World BuildWorld(engine::Engine& e) {
     SceneObject& side = e.CreateObject("yolkenari" + std::to_string(k + 1), &piece);
     side.transform().SetLocalPosition({0, kRoadSurfaceY, 0});
     Draw(side, valley, Color{1, 1, 1, 1}, "terrain");
-    side.GetComponent<engine::MeshRenderer>()->set_cast_shadows(false);
+    auto& side_renderer = *side.GetComponent<engine::MeshRenderer>();
+    side_renderer.set_cast_shadows(false);
+    side_renderer.set_one_sided(true);  // ground, seen from above
     w.roads[k] = &piece;
   }
 
@@ -219,7 +221,9 @@ World BuildWorld(engine::Engine& e) {
     SceneObject& wall = e.CreateObject("kenar" + std::to_string(i + 1));
     wall.transform().SetPosition({-kRoadWidth / 2, kRoadSurfaceY, 0});
     Draw(wall, hill, Color{1, 1, 1, 1}, "terrain");
-    wall.GetComponent<engine::MeshRenderer>()->set_cast_shadows(false);
+    auto& wall_renderer = *wall.GetComponent<engine::MeshRenderer>();
+    wall_renderer.set_cast_shadows(false);
+    wall_renderer.set_one_sided(true);
     wall.AddComponent<menuyolscript>();
   }
 

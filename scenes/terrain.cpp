@@ -255,10 +255,11 @@ class Ground {
       st.s = s;
       core.push_back(st);
     }
-    // Level runs beyond both ends, the first of each on the road's last point.
+    // Level runs beyond both ends, the first of each 2 m beyond the road's last point: one on
+    // that point would stand a step of the ground upright where the road's bank meets the level.
     auto run = [&](const Station& end, Vec3 outward, float s_sign) {
       std::vector<Station> out;
-      for (float d = 0; d <= kEndRunM; d += 2) {
+      for (float d = 2; d <= kEndRunM; d += 2) {
         Station st = end;
         st.centre = end.centre + outward * d;
         st.edge_y[0] = st.edge_y[1] = end.centre.y;
@@ -394,7 +395,8 @@ void AddParapet(Mesh& m, const Station& a, const Station& b, int side) {
   const Vec3 pa = a.centre + a.right * (sign * (a.half_width + offset));
   const Vec3 pb = b.centre + b.right * (sign * (b.half_width + offset));
   const float ya = a.edge_y[side], yb = b.edge_y[side];
-  // The lighting turns the normal towards the eye, so one face serves both sides.
+  // Wound both ways, so it is seen from either side when the ground's upward faces alone are drawn;
+  // the lighting turns the normal towards the eye.
   const uint32_t base = static_cast<uint32_t>(m.positions.size());
   for (const auto& [p, y] : {std::pair{pa, ya}, std::pair{pb, yb}}) {
     m.positions.push_back({p.x, y - 0.3f, p.z});
@@ -405,6 +407,7 @@ void AddParapet(Mesh& m, const Station& a, const Station& b, int side) {
   m.colors.resize(base, Color{1, 1, 1, 1});
   m.colors.resize(m.positions.size(), kParapet);
   AddQuad(m, base, base + 1, base + 2, base + 3);
+  AddQuad(m, base, base + 2, base + 1, base + 3);
 }
 
 // The vertices that the triangles use, renumbered, with the triangles.

@@ -166,6 +166,7 @@ struct GlRenderer::Impl {
     float radius;
     bool casts;
     bool shadowed;  // can lie in a caster's shadow, so it looks the map up
+    bool one_sided;
   };
   struct Batch {
     GLuint texture = 0;

@@ -125,7 +125,7 @@ void GlRenderer::RenderScene() {
                            : 0;
     (color.a < 0.999f ? m.blended : m.items)
         .push_back({g, model, color, tex, r->draw_order(), distance, centre, radius,
-                    r->cast_shadows(), false});
+                    r->cast_shadows(), false, r->one_sided()});
   }
   // Only what can lie in a caster's shadow pays for looking the map up: a software renderer runs
   // every instruction of the shader for every pixel, taken branch or not.
@@ -177,6 +177,17 @@ void GlRenderer::RenderScene() {
                                                 {0, sy0, sx0, sy1 - sy0},
                                                 {sx1, sy0, m.width - sx1, sy1 - sy0}}};
   int variant = -1;
+  // A triangle that faces the eye comes out clockwise on screen unless the projection or the
+  // model turns space inside out; one-sided meshes leave out those that come out the other way.
+  const bool projection_mirrors = view_proj.Determinant() < 0;
+  GLenum front = 0;  // none: both sides drawn
+  auto sides = [&front](GLenum want) {
+    if (want == front) return;
+    if (want == 0) glDisable(GL_CULL_FACE);
+    if (front == 0) glEnable(GL_CULL_FACE);
+    if (want != 0) glFrontFace(want);
+    front = want;
+  };
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadows ? m.shadow_map : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -184,6 +195,10 @@ void GlRenderer::RenderScene() {
     const int v = (shadowed ? Impl::kShadowed : 0) | (item.texture ? Impl::kTextured : 0);
     if (v != variant) glUseProgram(m.scene_programs[variant = v]);
     const auto& u = m.scene_us[v];
+    if (!item.one_sided)
+      sides(0);
+    else
+      sides((item.model.Determinant() < 0) == projection_mirrors ? GL_CW : GL_CCW);
     glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.data());
     const auto nm = NormalMatrix(item.model);
     glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, nm.data());
@@ -208,6 +223,7 @@ void GlRenderer::RenderScene() {
     glDisable(GL_SCISSOR_TEST);
   };
   for (const auto& item : m.items) draw(item);
+  sides(0);
   if (camera->zenith.a > 0) DrawSky(*camera);
   DrawTextMeshes(view_proj);
   variant = -1;
@@ -216,6 +232,7 @@ void GlRenderer::RenderScene() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const auto& item : m.blended) draw(item);
+    sides(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

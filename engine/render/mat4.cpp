@@ -21,6 +21,19 @@ Vec3 Mat4::TransformPoint(Vec3 p) const {
           at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
 }
 
+float Mat4::Determinant() const {
+  // Along the first column, each minor from the 2x2 determinants of the last two columns.
+  auto d2 = [this](int r0, int r1) { return at(r0, 2) * at(r1, 3) - at(r0, 3) * at(r1, 2); };
+  auto minor = [&](int skip) {
+    int r[3], n = 0;
+    for (int row = 0; row < 4; ++row)
+      if (row != skip) r[n++] = row;
+    return at(r[0], 1) * d2(r[1], r[2]) - at(r[1], 1) * d2(r[0], r[2]) +
+           at(r[2], 1) * d2(r[0], r[1]);
+  };
+  return at(0, 0) * minor(0) - at(1, 0) * minor(1) + at(2, 0) * minor(2) - at(3, 0) * minor(3);
+}
+
 std::array<float, 4> Mat4::TransformHomogeneous(Vec3 p) const {
   std::array<float, 4> out{};
   for (int row = 0; row < 4; ++row)

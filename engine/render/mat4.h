@@ -20,6 +20,8 @@ struct Mat4 {
   Vec3 TransformVector(Vec3 v) const;
   // A point through the whole matrix, w kept: x, y, z, w before the divide.
   std::array<float, 4> TransformHomogeneous(Vec3 p) const;
+  // Negative where the matrix turns space inside out, as a mirror does.
+  float Determinant() const;
 
   static Mat4 Translation(Vec3 t);
   static Mat4 Rotation(Quat q);

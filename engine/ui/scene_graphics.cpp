@@ -47,7 +47,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
     : Component(o),
       shared_material_(o.shared_material_),
       cast_shadows_(o.cast_shadows_),
-      draw_order_(o.draw_order_) {}
+      draw_order_(o.draw_order_),
+      one_sided_(o.one_sided_) {}
 void MeshRenderer::OnEnable() { Register(*this, registered_); }
 void MeshRenderer::OnDisable() { Unregister(*this, registered_); }
 

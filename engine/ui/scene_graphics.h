@@ -89,11 +89,17 @@ class MeshRenderer : public Component {
   // fails the depth test before it is shaded.
   int draw_order() const { return draw_order_; }
   void set_draw_order(int order) { draw_order_ = order; }
+  // Whether each triangle is drawn only from the side that (b - a) x (c - a) points to: for a
+  // surface that is only ever seen from that side, such as the ground from above, which then
+  // spares the renderer every triangle that faces away.
+  bool one_sided() const { return one_sided_; }
+  void set_one_sided(bool one_sided) { one_sided_ = one_sided; }
 
  private:
   std::shared_ptr<Material> shared_material_;
   bool cast_shadows_ = true;
   int draw_order_ = 0;
+  bool one_sided_ = false;
   bool registered_ = false;
 };
 

@@ -49,6 +49,26 @@ TEST(Mat4, TheViewLooksAlongTheCamerasForwardAndKeepsItsRightOnTheRight) {
   EXPECT_LT(clip.z, 10.0f);
 }
 
+// The determinant is the change of volume, negative through a mirror; the renderer reads from
+// its sign which way round a triangle comes out on screen.
+TEST(Mat4, TheDeterminantIsTheChangeOfVolumeAndItsSignTheMirror) {
+  const Quat q = Quat::Euler(30, -70, 12);
+  const struct {
+    Mat4 m;
+    float det;
+  } cases[] = {
+      {Mat4{}, 1},
+      {Mat4::Trs({5, -3, 2}, q, {1, 1, 1}), 1},
+      {Mat4::Trs({5, -3, 2}, q, {2, 3, 0.5f}), 3},
+      {Mat4::Trs({0, 1, 0}, q, {-1, 1, 1}), -1},
+      {Mat4::View({4, 2, -7}, q), -1},  // the flip into OpenGL's eye space
+  };
+  for (const auto& c : cases) EXPECT_NEAR(c.m.Determinant(), c.det, 1e-4f);
+  // OpenGL's projection turns space inside out too, so from the eye to the screen the engine's
+  // world keeps its handedness.
+  EXPECT_LT(Mat4::Perspective(60, 16.0f / 9, 0.3f, 1000).Determinant(), 0);
+}
+
 TEST(Mat4, NormalsStayUprightUnderUnevenScale) {
   const Mat4 m = Mat4::Scale({4, 1, 1});
   const auto n = NormalMatrix(m);

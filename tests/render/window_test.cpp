@@ -783,6 +783,39 @@ TEST_F(HostWindowTest, TextMeshesStandInTheSceneWhereTheirObjectIs) {
   EXPECT_EQ(front_->renderer().stats().text_meshes, 2);
 }
 
+// A one-sided mesh is drawn from the side its triangles face, (b - a) x (c - a), and from no
+// other; a mirrored one keeps that side, as a mirrored solid keeps its outside.
+TEST_F(HostWindowTest, AOneSidedMeshIsSeenOnlyFromTheSideItsTrianglesFace) {
+  SceneObject& cam = engine().CreateObject("cam");
+  cam.AddComponent<Camera>().background = {1, 1, 1, 1};
+  // A square 10 m ahead across the view, its triangles facing back along -z, to the eye.
+  auto square = std::make_shared<Mesh>();
+  square->positions = {{-2, -2, 0}, {2, -2, 0}, {-2, 2, 0}, {2, 2, 0}};
+  square->indices = {0, 2, 1, 1, 2, 3};
+  SceneObject& o = engine().CreateObject("square");
+  o.AddComponent<MeshFilter>(square);
+  auto& renderer = o.AddComponent<MeshRenderer>();
+  renderer.SetSharedMaterial(std::make_shared<Material>("square", Color{0.9f, 0.1f, 0.1f, 1}));
+  const struct {
+    bool one_sided;
+    float turn_deg;  // about y: 180 turns its face away from the eye
+    float scale_x;   // -1 mirrors it
+    bool seen;
+  } cases[] = {
+      {true, 0, 1, true},     {true, 180, 1, false}, {true, 0, -1, true},
+      {true, 180, -1, false}, {false, 180, 1, true},
+  };
+  for (const auto& c : cases) {
+    renderer.set_one_sided(c.one_sided);
+    o.transform().SetPositionAndRotation({0, 0, 10}, Quat::Euler(0, c.turn_deg, 0));
+    o.transform().SetLocalScale({c.scale_x, 1, 1});
+    Frames(1);
+    const auto middle = Capture().At(640, 360);
+    EXPECT_EQ(middle[1] < 100, c.seen)
+        << "one-sided " << c.one_sided << ", turned " << c.turn_deg << ", scale x " << c.scale_x;
+  }
+}
+
 TEST_F(HostWindowTest, AResizedWindowResizesTheScreen) {
   BuildStill();
   Frames(1);
@@ -860,8 +893,8 @@ TEST_F(HostWindowTest, NoSkyShowsBelowTheRoadOnTheLevels) {
       EXPECT_GT(road_columns, 300) << "level " << level;
       // Not one pixel: a ray that slips in under a road edge, low over the shoulder, finds
       // ground beneath the road as well.
-      EXPECT_EQ(sky_below, 0)
-          << "level " << level << (shot ? " after 20 s" : " at the start") << first;
+      EXPECT_EQ(sky_below, 0) << "level " << level << (shot ? " after 20 s" : " at the start")
+                              << first;
       sky += p.Count(0, 0, p.width, p.height, IsMagenta);
     }
   }

@@ -298,6 +298,35 @@ TEST(Terrain, TheFarGroundMeetsEveryPieceBesideIt) {
   }
 }
 
+// The ground is drawn from above only, so every triangle of every piece, near and far, faces up;
+// a parapet stands upright and is seen from both sides, so each of its faces comes with its
+// reverse.
+TEST(Terrain, EveryDrawnTriangleFacesUpOrIsAnUprightFaceWithItsReverse) {
+  for (const LevelData& level : GameLevels()) {
+    const TerrainMeshes terrain = BuildTerrain(BuildRoadPath(level).points(), {.seed = 1});
+    int down = 0, one_way = 0;
+    for (const TerrainPiece& piece : terrain.pieces)
+      for (const auto& mesh : {piece.mesh, piece.far}) {
+        if (!mesh) continue;
+        std::set<std::array<uint32_t, 3>> upright;
+        for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+          const uint32_t a = mesh->indices[t], b = mesh->indices[t + 1], c = mesh->indices[t + 2];
+          const Vec3 n = Vec3::Cross(mesh->positions[b] - mesh->positions[a],
+                                     mesh->positions[c] - mesh->positions[a]);
+          if (std::fabs(n.y) <= 1e-3f * n.Length())
+            upright.insert({a, b, c});
+          else
+            down += n.y < 0;
+        }
+        for (const auto& [a, b, c] : upright)
+          one_way += !upright.count({a, c, b}) && !upright.count({b, a, c}) &&
+                     !upright.count({c, b, a});
+      }
+    EXPECT_EQ(down, 0) << "level " << level.level << ": triangles facing down";
+    EXPECT_EQ(one_way, 0) << "level " << level.level << ": upright faces without their reverse";
+  }
+}
+
 // The same road and seed give the same ground; another seed gives other hills.
 TEST(Terrain, TheGroundIsTheSameOnEveryBuild) {
   const engine::RoadPath path = BuildRoadPath(GameLevels().front());
