@@ -404,6 +404,8 @@ const GlRenderer::GpuMesh* GlRenderer::UploadMesh(const std::shared_ptr<const Me
   g.count = static_cast<GLsizei>(indices.size());
   g.centre = n ? (lo + hi) * 0.5f : Vec3{};
   g.radius = n ? (hi - lo).Length() * 0.5f : 0;
+  g.lo = n ? lo : Vec3{};
+  g.hi = n ? hi : Vec3{};
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glGenBuffers(1, &g.ibo);

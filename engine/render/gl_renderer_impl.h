@@ -62,6 +62,7 @@ struct GlRenderer::GpuMesh {
   std::weak_ptr<const Mesh> owner;
   Vec3 centre;  // of the bounding sphere, in the mesh's own space
   float radius = 0;
+  Vec3 lo, hi;  // the box around the mesh, in its own space
 };
 
 namespace render_detail {
@@ -92,13 +93,21 @@ struct ShadowSquare {
   }
   void AddCaster(Vec3 centre, float radius) {
     const float r = Vec3::Dot(centre, right), u = Vec3::Dot(centre, up);
+    const float a = Vec3::Dot(centre, along);
     cast_right[0] = std::min(cast_right[0], r - radius);
     cast_right[1] = std::max(cast_right[1], r + radius);
     cast_up[0] = std::min(cast_up[0], u - radius);
     cast_up[1] = std::max(cast_up[1], u + radius);
-    const float a = Vec3::Dot(centre, along);
     cast_along[0] = std::min(cast_along[0], a - radius);
     cast_along[1] = std::max(cast_along[1], a + radius);
+  }
+  // A caster by the box around its mesh, `lo` to `hi` in the mesh's own space: closer than its
+  // sphere, which for a long truck covers twice the ground its shadow can.
+  void AddCaster(const Mat4& model, Vec3 lo, Vec3 hi) {
+    for (int c = 0; c < 8; ++c)
+      AddCaster(model.TransformPoint(
+                    {(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z}),
+                0);
   }
   // The rectangle of the screen, in pixels (x0, y0, x1, y1 from the bottom left), where a shadow
   // can fall: the casters' rectangle grown by `margin`, seen down the rays from the casters to

@@ -132,7 +132,7 @@ void GlRenderer::RenderScene() {
   if (shadows) {
     for (const auto& item : m.items)
       if (item.casts && square.CastsInto(item.centre, item.radius))
-        square.AddCaster(item.centre, item.radius);
+        square.AddCaster(item.model, item.mesh->lo, item.mesh->hi);
     square.FitToCasters(m.shadow_size);
     const float margin = shadow_texel(square) * kShadowMarginTexels;
     for (auto* list : {&m.items, &m.blended})

@@ -170,6 +170,37 @@ TEST(ShadowSquare, TheMapFitsItsCastersInWholeSteps) {
   EXPECT_FLOAT_EQ(wide.half, render_detail::kShadowRadius);
 }
 
+// A caster given by its box covers every point of it across the rays, and less than its sphere
+// does: a truck's shadow is looked up over the ground it can fall on, not twice that.
+TEST(ShadowSquare, ACastersBoxCoversItAndLessThanItsSphere) {
+  const ShadowScene scene({0, 6, -14}, Quat::Euler(15, 0, 0));
+  const Vec3 lo{-1, 0, -2.5f}, hi{1, 2, 2.5f};  // a truck, 2 m wide, 2 m high and 5 m long
+  const Mat4 model = Mat4::Trs({3, 0.5f, 7}, Quat::Euler(0, 35, 0), {1, 1, 1});
+  render_detail::ShadowSquare box;  // the scene's axes, no caster yet
+  box.along = scene.square.along;
+  box.right = scene.square.right;
+  box.up = scene.square.up;
+  render_detail::ShadowSquare sphere = box;
+  box.AddCaster(model, lo, hi);
+  sphere.AddCaster(model.TransformPoint((lo + hi) * 0.5f), (hi - lo).Length() * 0.5f);
+  int outside = 0;
+  for (float x = lo.x; x <= hi.x; x += 0.25f)
+    for (float y = lo.y; y <= hi.y; y += 0.25f)
+      for (float z = lo.z; z <= hi.z; z += 0.25f) {
+        const Vec3 p = model.TransformPoint({x, y, z});
+        const float r = Vec3::Dot(p, box.right), u = Vec3::Dot(p, box.up),
+                    a = Vec3::Dot(p, box.along);
+        outside += r < box.cast_right[0] - 1e-4f || r > box.cast_right[1] + 1e-4f ||
+                   u < box.cast_up[0] - 1e-4f || u > box.cast_up[1] + 1e-4f ||
+                   a < box.cast_along[0] - 1e-4f || a > box.cast_along[1] + 1e-4f;
+      }
+  EXPECT_EQ(outside, 0);
+  auto area = [](const render_detail::ShadowSquare& sq) {
+    return (sq.cast_right[1] - sq.cast_right[0]) * (sq.cast_up[1] - sq.cast_up[0]);
+  };
+  EXPECT_LT(area(box), 0.6f * area(sphere));
+}
+
 TEST(ScreenCapture, HeadlessCapturesAreBlackFramesOfTheSizeAsked) {
   testing::Host host;
   ScreenPixels p = host.engine().screen_capture().ReadPixels(0, 0, 1280, 720);
