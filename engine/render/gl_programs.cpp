@@ -79,14 +79,13 @@ uniform vec2 u_fog;  // start and end distance
 // flat faces and gentle ground, and a software renderer spends its frame on the pixels. So the
 // corners carry all they can: the surface's colour, and the fog unless a texture comes between.
 out vec3 v_ambient;  // the colour in the sky's light
+#if HM_SHADOWS || HM_TEXTURED
+out vec3 v_sun;  // what the sun adds where it is not in shadow
+#endif
 #if HM_SHADOWS
-out vec3 v_sun;     // what the sun adds where it is not in shadow
 out vec3 v_shadow;  // where the point lies in the shadow map, in texture units
 #endif
 #if HM_TEXTURED
-#if !HM_SHADOWS
-out vec3 v_sun;
-#endif
 out vec2 v_uv;
 out float v_fog;
 #endif

@@ -175,7 +175,7 @@ struct GlRenderer::Impl {
     float radius;
     bool casts;
     bool shadowed;  // can lie in a caster's shadow, so it looks the map up
-    bool one_sided;
+    GLenum front;   // the winding of its faces on screen for a one-sided mesh; 0 draws both sides
   };
   struct Batch {
     GLuint texture = 0;

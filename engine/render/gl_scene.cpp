@@ -91,6 +91,9 @@ void GlRenderer::RenderScene() {
                         near_clip, far_clip) *
       Mat4::View(eye, ct.rotation());
   const auto planes = FrustumPlanes(view_proj);
+  // A triangle that faces the eye comes out clockwise on screen unless the projection or the
+  // model turns space inside out; one-sided meshes leave out those that come out the other way.
+  const bool projection_mirrors = view_proj.Determinant() < 0;
 
   const bool shadows = settings_.shadows && m.shadow_size > 0;
   // A texel of the shadow map, in metres.
@@ -123,9 +126,11 @@ void GlRenderer::RenderScene() {
     const GLuint tex = material && material->main_texture() && !material->main_texture()->released()
                            ? UploadTexture(*material->main_texture(), true)
                            : 0;
+    GLenum winding = 0;
+    if (r->one_sided()) winding = (model.Determinant() < 0) == projection_mirrors ? GL_CW : GL_CCW;
     (color.a < 0.999f ? m.blended : m.items)
         .push_back({g, model, color, tex, r->draw_order(), distance, centre, radius,
-                    r->cast_shadows(), false, r->one_sided()});
+                    r->cast_shadows(), false, winding});
   }
   // Only what can lie in a caster's shadow pays for looking the map up: a software renderer runs
   // every instruction of the shader for every pixel, taken branch or not.
@@ -177,9 +182,6 @@ void GlRenderer::RenderScene() {
                                                 {0, sy0, sx0, sy1 - sy0},
                                                 {sx1, sy0, m.width - sx1, sy1 - sy0}}};
   int variant = -1;
-  // A triangle that faces the eye comes out clockwise on screen unless the projection or the
-  // model turns space inside out; one-sided meshes leave out those that come out the other way.
-  const bool projection_mirrors = view_proj.Determinant() < 0;
   GLenum front = 0;  // none: both sides drawn
   auto sides = [&front](GLenum want) {
     if (want == front) return;
@@ -195,10 +197,7 @@ void GlRenderer::RenderScene() {
     const int v = (shadowed ? Impl::kShadowed : 0) | (item.texture ? Impl::kTextured : 0);
     if (v != variant) glUseProgram(m.scene_programs[variant = v]);
     const auto& u = m.scene_us[v];
-    if (!item.one_sided)
-      sides(0);
-    else
-      sides((item.model.Determinant() < 0) == projection_mirrors ? GL_CW : GL_CCW);
+    sides(item.front);
     glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.data());
     const auto nm = NormalMatrix(item.model);
     glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, nm.data());
